@@ -1,0 +1,35 @@
+#pragma once
+// Named sprite frames loaded from frame-sheet property lists (the usual ".plist" format 2/3:
+// "frames" → name → frame/offset/rotated/sourceSize, "metadata" → textureFileName).
+// Main thread only.
+#include <map>
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/SpriteFrame.h"
+
+namespace engine {
+
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache& getInstance();
+    // Loads every frame of the sheet; the texture is the sheet's "textureFileName" (beside
+    // the plist) or, when absent, the plist's name with ".png". Logs and returns false on a
+    // missing or malformed sheet. Loading a sheet twice is a no-op.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    bool addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName);
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    // Null (and one missing-asset line) when unknown.
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    bool isSpriteFramesWithFileLoaded(const std::string& plistName) const { return _loadedSheets.count(plistName) > 0; }
+    void removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
+    void removeUnusedSpriteFrames();
+    void removeSpriteFrames();
+    size_t size() const { return _frames.size(); }
+
+private:
+    std::map<std::string, RefPtr<SpriteFrame>> _frames;
+    std::map<std::string, bool> _loadedSheets;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/Texture2D.h"
+
+#include <algorithm>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || image->isEmpty()) return false;
+    _width = image->getWidth();
+    _height = image->getHeight();
+    _pixels.resize(size_t(_width) * size_t(_height));
+    const uint8_t* p = image->getData();
+    for (size_t i = 0; i < _pixels.size(); ++i, p += 4) {
+        uint32_t a = p[3];
+        uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+        _pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    ++_version;
+    return true;
+}
+
+bool Texture2D::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    _width = width;
+    _height = height;
+    _pixels.assign(size_t(width) * size_t(height), 0);
+    ++_version;
+    return true;
+}
+
+Image* Texture2D::newImage() const {
+    auto* image = new Image();
+    if (!image->initWithSize(_width, _height)) {
+        return image;
+    }
+    uint8_t* out = image->getData();
+    for (size_t i = 0; i < _pixels.size(); ++i, out += 4) {
+        uint32_t px = _pixels[i];
+        uint32_t a = px >> 24;
+        auto unpremultiply = [a](uint32_t c) { return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0; };
+        out[0] = unpremultiply((px >> 16) & 255);
+        out[1] = unpremultiply((px >> 8) & 255);
+        out[2] = unpremultiply(px & 255);
+        out[3] = uint8_t(a);
+    }
+    return image;
+}
+
+}  // namespace engine

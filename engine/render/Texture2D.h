@@ -1,0 +1,47 @@
+#pragma once
+// Pixels ready for compositing: premultiplied ARGB32 words (pixman's a8r8g8b8), rows from
+// the top down. Made from an Image or written by a render texture. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Create.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    static Texture2D* create() { return createObject<Texture2D>(); }
+    bool init() { return true; }
+    bool initWithImage(const Image* image);
+    // An empty (transparent) texture of the given pixel size.
+    bool initWithSize(int width, int height);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    // One point is one pixel: there is no content scale.
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    uint32_t* getPixels() { return _pixels.data(); }
+    const uint32_t* getPixels() const { return _pixels.data(); }
+    // Bumped whenever the pixels change, so that tinted copies are rebuilt.
+    uint32_t getVersion() const { return _version; }
+    void markChanged() { ++_version; }
+    // A straight-RGBA copy (rows top-down).
+    Image* newImage() const;
+
+    // The file or cache key the texture came from ("" when made in memory).
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& path) { _path = path; }
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint32_t> _pixels;
+    uint32_t _version = 0;
+    std::string _path;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache* instance = new TextureCache();  // lives until the process ends
+    return *instance;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
+    RefPtr<Image> image(new Image());
+    image->release();
+    if (!image->initWithImageFile(name)) {
+        MissingAssets::getInstance().report("picture", name);
+        return nullptr;
+    }
+    return addImage(image.get(), name);
+}
+
+Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->release();
+    if (!texture->initWithImage(image)) return nullptr;
+    texture->setPath(key);
+    _textures[key] = texture;
+    return texture.get();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = _textures.find(name);
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) { _textures.erase(name); }
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace engine
