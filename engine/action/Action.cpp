@@ -5,11 +5,6 @@
 
 namespace engine {
 
-namespace {
-// Sums of frame steps drift by a few ulps; an action ends when it is this close.
-constexpr double kEndTolerance = 1e-6;
-}  // namespace
-
 bool ActionInterval::initWithDuration(float duration) {
     _duration = std::isfinite(duration) && duration > 0 ? duration : 0;
     _elapsed = 0;
@@ -27,10 +22,12 @@ void ActionInterval::step(float dt) {
         update(1);
         return;
     }
-    double t = _elapsed + kEndTolerance >= _duration ? 1.0 : _elapsed / _duration;
+    double t = _elapsed + kActionEndTolerance >= _duration ? 1.0 : _elapsed / _duration;
     update(float(std::clamp(t, 0.0, 1.0)));
 }
 
-bool ActionInterval::isDone() const { return _elapsed + kEndTolerance >= _duration; }
+bool ActionInterval::isDone() const {
+    return _elapsed + kActionEndTolerance >= _duration;
+}
 
 }  // namespace engine

@@ -9,6 +9,10 @@ namespace engine {
 
 class Node;
 
+// Sums of frame steps drift by a few ulps; an action (or a child inside a composite) ends
+// once its time is this close to its end, in seconds.
+inline constexpr double kActionEndTolerance = 1e-6;
+
 class Action : public Ref {
 public:
     static constexpr int INVALID_TAG = -1;
@@ -42,6 +46,9 @@ public:
     // The reversed action, or null where none exists.
     virtual FiniteTimeAction* reverse() const { return nullptr; }
     FiniteTimeAction* clone() const override = 0;
+    // Shows the state `seconds` after the start (not clamped; eases may go outside). Composites
+    // override it so that nested timelines keep double precision; others map it to update().
+    virtual void seek(double seconds) { update(_duration > 0 ? float(seconds / _duration) : 1.0f); }
 
 protected:
     float _duration = 0;
@@ -68,6 +75,7 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
+    ActionInterval* clone() const override = 0;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;

@@ -3,6 +3,9 @@
 // so an action that removes its own node (RemoveSelf, a callback) is safe; actions added
 // during a step start stepping the next frame. Main thread only.
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -28,17 +31,27 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        Action* action;  // one reference; null once removed
+        uint64_t pass;   // the update pass it was added in (it waits for the next one)
+    };
     struct Element {
         Node* target;
-        std::vector<Action*> actions;  // one reference each; null once removed
+        std::vector<Slot> actions;
+        size_t live = 0;  // non-null slots
         bool paused;
     };
     Element* find(const Node* target) const;
     void removeAt(Element& element, size_t index);
+    // Drops removed slots and targets left without actions (between passes only).
     void compact();
 
-    std::vector<Element*> _elements;
+    // In the order targets got their first action, which is the order they step in.
+    std::vector<std::unique_ptr<Element>> _elements;
+    std::unordered_map<const Node*, Element*> _byTarget;
+    uint64_t _pass = 0;
     bool _updating = false;
+    bool _needsCompact = false;
 };
 
 }  // namespace engine
