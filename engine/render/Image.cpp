@@ -2,12 +2,65 @@
 
 #include <cstring>
 
+#include "engine/core/Log.h"
+#include "engine/io/AssetPack.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/ImageCodecs.h"
+
 namespace engine {
 
-// Decoders arrive with the image loader; until then only raw pixels.
-bool Image::initWithImageFile(const std::string&) { return false; }
-bool Image::initWithImageData(const uint8_t*, size_t, const std::string&) { return false; }
-bool Image::saveToFile(const std::string&, bool) const { return false; }
+bool Image::initWithImageFile(const std::string& name) {
+    _width = _height = 0;
+    _data.clear();
+    auto path = locateAsset(name);
+    if (!path) {
+        log("image", "no picture file \"%s\"", name.c_str());
+        return false;
+    }
+    std::error_code ec;
+    auto bytes = readWholeFile(*path, &ec);
+    if (!bytes) {
+        log("image", "%s: unreadable (%s)", path->c_str(), ec.message().c_str());
+        return false;
+    }
+    return initWithImageData(bytes->data(), bytes->size(), path->string());
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t length, const std::string& source) {
+    _width = _height = 0;
+    _data.clear();
+    DecodedImage decoded;
+    std::string error = "neither a PNG nor a JPEG file";
+    bool ok = false;
+    if (looksLikePng(data, length)) {
+        ok = decodePng(data, length, decoded, error);
+    } else if (looksLikeJpeg(data, length)) {
+        ok = decodeJpeg(data, length, decoded, error);
+    }
+    if (!ok) {
+        log("image", "%s: refused: %s", source.c_str(), error.c_str());
+        return false;
+    }
+    _width = decoded.width;
+    _height = decoded.height;
+    _data = std::move(decoded.rgba);
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, bool withAlpha) const {
+    if (isEmpty()) {
+        log("image", "%s: not saved: the picture is empty", path.c_str());
+        return false;
+    }
+    std::vector<uint8_t> png;
+    std::string error;
+    if (!encodePng(_data.data(), _width, _height, withAlpha, png, error) ||
+        !writeFileAtomically(path, png.data(), png.size(), &error)) {
+        log("image", "%s: not saved: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
     if (!initWithSize(width, height)) return false;
@@ -16,7 +69,7 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
 }
 
 bool Image::initWithSize(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
     _width = width;
     _height = height;
     _data.assign(size_t(width) * size_t(height) * 4, 0);

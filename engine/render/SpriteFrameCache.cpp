@@ -1,8 +1,128 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
 #include "engine/core/Log.h"
+#include "engine/io/AssetPack.h"
+#include "engine/io/PropertyList.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
+namespace {
+
+// The numbers of "{{x,y},{w,h}}" or "{x,y}", in order: exactly `count` finite numbers separated
+// only by braces, commas and spaces.
+bool parseNumbers(std::string_view text, float* out, int count) {
+    int found = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        char c = *p;
+        if (c == '{' || c == '}' || c == ',' || c == ' ' || c == '\t') {
+            ++p;
+            continue;
+        }
+        if (found == count) return false;
+        if (c == '+') ++p;  // from_chars takes no plus sign
+        float value = 0;
+        auto [next, ec] = std::from_chars(p, end, value);
+        if (ec != std::errc() || !std::isfinite(value)) return false;
+        out[found++] = value;
+        p = next;
+    }
+    return found == count;
+}
+
+struct FrameSpec {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+    std::vector<std::string> aliases;
+};
+
+// Fills `spec` from one entry of "frames"; on failure says what is wrong in `why`.
+bool readFrame(const PlistValue& entry, int format, FrameSpec& spec, std::string& why) {
+    if (!entry.isDict()) return why = "not a dict", false;
+    if (format < 0) {  // no metadata: tell the layout by its keys
+        format = entry.contains("textureRect") ? 3 : entry.contains("frame") ? 2 : 0;
+    }
+    auto text = [&](const char* key, float* out, int count) {
+        const PlistValue* v = entry.get(key);
+        if (!v) return why = std::string("no \"") + key + "\"", false;
+        if (!parseNumbers(v->asString(), out, count)) return why = std::string("bad \"") + key + "\"", false;
+        return true;
+    };
+    float r[4], o[2], s[2];
+    if (format == 0) {
+        const char* keys[] = {"x",       "y",       "width",         "height",
+                              "offsetX", "offsetY", "originalWidth", "originalHeight"};
+        float v[8];
+        for (int i = 0; i < 8; ++i) {
+            const PlistValue* item = entry.get(keys[i]);
+            double d = item ? item->asDouble(NAN) : NAN;
+            if (!std::isfinite(d)) return why = std::string("no number \"") + keys[i] + "\"", false;
+            v[i] = float(d);
+        }
+        spec.rect = Rect(v[0], v[1], v[2], v[3]);
+        spec.offset = Vec2(v[4], v[5]);
+        spec.original = Size(std::fabs(v[6]), std::fabs(v[7]));
+    } else if (format == 1 || format == 2) {
+        if (!text("frame", r, 4) || !text("offset", o, 2) || !text("sourceSize", s, 2)) return false;
+        spec.rect = Rect(r[0], r[1], r[2], r[3]);
+        spec.offset = Vec2(o[0], o[1]);
+        spec.original = Size(s[0], s[1]);
+        const PlistValue* rotated = entry.get("rotated");
+        spec.rotated = format == 2 && rotated && rotated->asBool();
+    } else if (format == 3) {
+        if (!text("textureRect", r, 4) || !text("spriteOffset", o, 2) || !text("spriteSourceSize", s, 2))
+            return false;
+        spec.rect = Rect(r[0], r[1], r[2], r[3]);
+        spec.offset = Vec2(o[0], o[1]);
+        spec.original = Size(s[0], s[1]);
+        const PlistValue* rotated = entry.get("textureRotated");
+        spec.rotated = rotated && rotated->asBool();
+        if (const PlistValue* aliases = entry.get("aliases")) {
+            for (const PlistValue& alias : aliases->items()) spec.aliases.push_back(alias.asString());
+        }
+    } else {
+        return why = "unknown format " + std::to_string(format), false;
+    }
+    if (spec.rect.size.width < 0 || spec.rect.size.height < 0) return why = "negative size", false;
+    return true;
+}
+
+// A rotated frame keeps its drawn size in the rect; in the texture it lies on its side.
+bool fitsTexture(const FrameSpec& spec, const Texture2D* texture) {
+    float w = spec.rotated ? spec.rect.size.height : spec.rect.size.width;
+    float h = spec.rotated ? spec.rect.size.width : spec.rect.size.height;
+    return spec.rect.origin.x >= 0 && spec.rect.origin.y >= 0 &&
+           spec.rect.origin.x + w <= float(texture->getPixelsWide()) &&
+           spec.rect.origin.y + h <= float(texture->getPixelsHigh());
+}
+
+std::string folderOf(const std::string& name) {
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? "" : name.substr(0, slash + 1);
+}
+
+// The texture named by a sheet lies beside the sheet: first by logical name (the sheet's
+// folder joined with the texture's name), then beside the file that served the sheet.
+std::string textureBeside(const std::string& plistName, const std::string& texture) {
+    if (!texture.empty() && texture.front() == '/') return texture;
+    std::string logical = folderOf(plistName) + texture;
+    if (locateAsset(logical) || !AssetPack::isSafeName(texture)) return logical;
+    if (auto sheet = locateAsset(plistName)) {
+        std::error_code ec;
+        std::filesystem::path sibling = sheet->parent_path() / texture;
+        if (std::filesystem::is_regular_file(sibling, ec)) return sibling.string();
+    }
+    return logical;
+}
+
+}  // namespace
 
 SpriteFrameCache& SpriteFrameCache::getInstance() {
     static SpriteFrameCache* instance = new SpriteFrameCache();  // lives until the process ends
@@ -13,8 +133,71 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return addSpriteFramesWithFile(plistName, "");
 }
 
-// Sheet parsing arrives with the property-list reader.
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string&, const std::string&) { return false; }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName) {
+    if (isSpriteFramesWithFileLoaded(plistName)) return true;
+    if (!locateAsset(plistName)) {
+        MissingAssets::getInstance().report("sheet", plistName);
+        return false;
+    }
+    std::optional<PlistValue> sheet = loadPropertyList(plistName);
+    if (!sheet) return false;  // already logged
+    const PlistValue* frames = sheet->get("frames");
+    if (!frames || !frames->isDict()) {
+        log("frames", "%s: refused: no \"frames\" dict", plistName.c_str());
+        return false;
+    }
+    const PlistValue* metadata = sheet->get("metadata");
+    int format = -1;
+    std::string texture = textureName;
+    if (metadata) {
+        if (const PlistValue* f = metadata->get("format")) format = int(f->asInt(-1));
+        if (format < 0 || format > 3) {
+            log("frames", "%s: refused: unknown format %s", plistName.c_str(),
+                metadata->get("format") ? metadata->get("format")->asString().c_str() : "(none)");
+            return false;
+        }
+        if (texture.empty()) {
+            const PlistValue* real = metadata->get("realTextureFileName");
+            const PlistValue* plain = metadata->get("textureFileName");
+            std::string named = real ? real->asString() : plain ? plain->asString() : "";
+            if (!named.empty()) texture = textureBeside(plistName, named);
+        }
+    }
+    if (texture.empty()) {
+        size_t dot = plistName.rfind('.');
+        bool hasExtension = dot != std::string::npos && dot > folderOf(plistName).size();
+        texture = (hasExtension ? plistName.substr(0, dot) : plistName) + ".png";
+    }
+    Texture2D* atlas = TextureCache::getInstance().addImage(texture);
+    if (!atlas) {
+        log("frames", "%s: refused: its texture \"%s\" cannot be loaded", plistName.c_str(), texture.c_str());
+        return false;
+    }
+    for (const auto& [name, entry] : frames->entries()) {
+        FrameSpec spec;
+        std::string why;
+        if (!readFrame(entry, format, spec, why)) {
+            log("frames", "%s: frame \"%s\" refused: %s", plistName.c_str(), name.c_str(), why.c_str());
+            continue;
+        }
+        if (!fitsTexture(spec, atlas)) {
+            log("frames", "%s: frame \"%s\" refused: outside the %dx%d texture", plistName.c_str(),
+                name.c_str(), atlas->getPixelsWide(), atlas->getPixelsHigh());
+            continue;
+        }
+        SpriteFrame* frame =
+            SpriteFrame::createWithTexture(atlas, spec.rect, spec.rotated, spec.offset, spec.original);
+        if (!frame) continue;
+        addSpriteFrame(frame, name);
+        for (const std::string& alias : spec.aliases) {
+            addSpriteFrame(
+                SpriteFrame::createWithTexture(atlas, spec.rect, spec.rotated, spec.offset, spec.original),
+                alias);
+        }
+    }
+    _loadedSheets[plistName] = true;
+    return true;
+}
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;

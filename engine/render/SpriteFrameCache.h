@@ -1,5 +1,5 @@
 #pragma once
-// Named sprite frames loaded from frame-sheet property lists (the usual ".plist" format 2/3:
+// Named sprite frames loaded from frame-sheet property lists (the usual ".plist" formats 0-3:
 // "frames" → name → frame/offset/rotated/sourceSize, "metadata" → textureFileName).
 // Main thread only.
 #include <map>

@@ -27,6 +27,7 @@ public:
     static LayerColor* create(const Color4B& color, float width, float height) {
         return createObject<LayerColor>(color, width, height);
     }
+    using Layer::init;
     bool init(const Color4B& color);
     bool init(const Color4B& color, float width, float height);
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
