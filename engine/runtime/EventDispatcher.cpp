@@ -1,7 +1,6 @@
 #include "engine/runtime/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
@@ -11,14 +10,26 @@ namespace engine {
 
 namespace {
 
-// Numbers every node of the tree in draw order (children with z < 0, the node, the rest).
-void numberInDrawOrder(Node* node, std::unordered_map<const Node*, size_t>& order) {
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawOrder(children[i], order);
-    order[node] = order.size();
-    for (; i < children.size(); ++i) numberInDrawOrder(children[i], order);
+// A key whose lexicographic order is the draw order: for each ancestor below the root, its
+// slot among its parent's children (children with z < 0 first, then the parent itself,
+// then the rest), ending with the node's own slot among its children. Only the nodes of
+// listeners are keyed, so dispatch does not walk the whole tree.
+std::vector<size_t> drawOrderKey(Node* node) {
+    std::vector<size_t> key;
+    auto selfSlot = [](Node* n) {
+        const auto& children = n->getChildren();
+        size_t negative = 0;
+        while (negative < children.size() && children[negative]->getLocalZOrder() < 0) ++negative;
+        return negative;
+    };
+    key.push_back(selfSlot(node));
+    for (Node* n = node; n->getParent(); n = n->getParent()) {
+        const auto& siblings = n->getParent()->getChildren();
+        size_t index = size_t(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        key.push_back(n->getLocalZOrder() < 0 ? index : index + 1);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
 }
 
 bool isDescendantOrSelf(const Node* node, const Node* ancestor) {
@@ -93,13 +104,13 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 }
 
 std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners() const {
-    std::unordered_map<const Node*, size_t> drawOrder;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) numberInDrawOrder(scene, drawOrder);
-    std::vector<RefPtr<EventListener>> below, graph, above;
+    Scene* scene = Director::getInstance()->getRunningScene();
+    std::vector<RefPtr<EventListener>> below, above;
+    std::vector<std::pair<std::vector<size_t>, RefPtr<EventListener>>> graph;
     for (const auto& l : _listeners) {
         if (l->_fixedPriority < 0) below.push_back(l);
         else if (l->_fixedPriority > 0) above.push_back(l);
-        else if (l->_node && drawOrder.count(l->_node)) graph.push_back(l);
+        else if (l->_node && scene && l->_node->getScene() == scene) graph.emplace_back(drawOrderKey(l->_node), l);
     }
     auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
         return a->_fixedPriority != b->_fixedPriority ? a->_fixedPriority < b->_fixedPriority : a->_order < b->_order;
@@ -107,10 +118,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners() const {
     std::stable_sort(below.begin(), below.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
     // Topmost first; listeners of one node in the order they were added.
-    std::stable_sort(graph.begin(), graph.end(), [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-        return drawOrder.at(a->_node) > drawOrder.at(b->_node);
-    });
-    below.insert(below.end(), graph.begin(), graph.end());
+    std::stable_sort(graph.begin(), graph.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& entry : graph) below.push_back(std::move(entry.second));
     below.insert(below.end(), above.begin(), above.end());
     return below;
 }
