@@ -6,6 +6,12 @@
 
 namespace engine {
 
+namespace {
+uint64_t g_nextTextureId = 1;
+}  // namespace
+
+Texture2D::Texture2D() : _uniqueId(g_nextTextureId++) {}
+
 bool Texture2D::initWithImage(const Image* image) {
     if (!image || image->isEmpty()) return false;
     _width = image->getWidth();
@@ -28,6 +34,41 @@ bool Texture2D::initWithSize(int width, int height) {
     _pixels.assign(size_t(width) * size_t(height), 0);
     ++_version;
     return true;
+}
+
+bool Texture2D::isOpaque(int x, int y, int w, int h) const {
+    for (int row = y; row < y + h; ++row) {
+        const uint32_t* p = _pixels.data() + size_t(row) * size_t(_width) + size_t(x);
+        for (int col = 0; col < w; ++col)
+            if ((p[col] >> 24) != 255) return false;
+    }
+    return w > 0 && h > 0;
+}
+
+bool Texture2D::isOpaque() const {
+    if (_opaqueVersion != _version) {
+        _opaque = isOpaque(0, 0, _width, _height);
+        _opaqueVersion = _version;
+    }
+    return _opaque;
+}
+
+bool Texture2D::hasTransparentBorder(int x, int y, int w, int h) const {
+    if (w <= 0 || h <= 0) return false;
+    auto clear = [this](int col, int row) { return (_pixels[size_t(row) * size_t(_width) + size_t(col)] >> 24) == 0; };
+    for (int col = x; col < x + w; ++col)
+        if (!clear(col, y) || !clear(col, y + h - 1)) return false;
+    for (int row = y; row < y + h; ++row)
+        if (!clear(x, row) || !clear(x + w - 1, row)) return false;
+    return true;
+}
+
+bool Texture2D::hasTransparentBorder() const {
+    if (_borderVersion != _version) {
+        _transparentBorder = hasTransparentBorder(0, 0, _width, _height);
+        _borderVersion = _version;
+    }
+    return _transparentBorder;
 }
 
 Image* Texture2D::newImage() const {

@@ -15,6 +15,7 @@ class Image;
 
 class Texture2D : public Ref {
 public:
+    Texture2D();
     static Texture2D* create() { return createObject<Texture2D>(); }
     bool init() { return true; }
     bool initWithImage(const Image* image);
@@ -30,8 +31,17 @@ public:
     // Bumped whenever the pixels change, so that tinted copies are rebuilt.
     uint32_t getVersion() const { return _version; }
     void markChanged() { ++_version; }
+    // Never reused by another texture of this process, unlike the address (cache keys).
+    uint64_t getUniqueId() const { return _uniqueId; }
     // A straight-RGBA copy (rows top-down).
     Image* newImage() const;
+    // Whether every pixel of [x, x + w) × [y, y + h) is fully opaque / whether every pixel on
+    // that rectangle's outer ring is fully transparent (answers for the whole texture are kept
+    // per version). The rectangle must lie inside the texture.
+    bool isOpaque(int x, int y, int w, int h) const;
+    bool isOpaque() const;
+    bool hasTransparentBorder(int x, int y, int w, int h) const;
+    bool hasTransparentBorder() const;
 
     // The file or cache key the texture came from ("" when made in memory).
     const std::string& getPath() const { return _path; }
@@ -41,6 +51,9 @@ private:
     int _width = 0, _height = 0;
     std::vector<uint32_t> _pixels;
     uint32_t _version = 0;
+    uint64_t _uniqueId;
+    mutable uint32_t _opaqueVersion = ~0u, _borderVersion = ~0u;
+    mutable bool _opaque = false, _transparentBorder = false;
     std::string _path;
 };
 

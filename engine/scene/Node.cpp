@@ -6,6 +6,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/Scheduler.h"
@@ -240,6 +241,20 @@ Color3B Node::getDisplayedColor() const {
         b *= p->_color.b / 255.0f;
     }
     return Color3B(uint8_t(std::lround(r * 255)), uint8_t(std::lround(g * 255)), uint8_t(std::lround(b * 255)));
+}
+
+// --- Drawing --------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentWorld) {
+    if (!_visible) return;
+    // Opacity cascades, so nothing below shows; a stencil still counts drawn shapes.
+    if (_opacity == 0 && !renderer.isDrawingStencil()) return;
+    const AffineTransform world = parentWorld.concat(getNodeToParentTransform());
+    sortAllChildren();
+    size_t i = 0;
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
 }
 
 // --- Life on stage --------------------------------------------------------------------

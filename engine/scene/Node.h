@@ -191,6 +191,10 @@ public:
     // --- Drawing ----------------------------------------------------------------------
     // Draws this node's own content (not its children). The renderer calls it during the walk.
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*worldTransform*/) {}
+    // Draws this node and its subtree unless it is invisible (or fully transparent): children
+    // with z < 0, draw(), then the other children. `parentWorld` maps the parent's space to
+    // world space.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentWorld);
     // Short type name for state dumps and logs.
     virtual const char* getTypeName() const { return "Node"; }
 

@@ -1,0 +1,401 @@
+#include "engine/render/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+bool Affine2D::invert(Affine2D& out) const {
+    double det = determinant();
+    if (!std::isfinite(det) || det == 0) return false;
+    double inv = 1.0 / det;
+    out = {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+    return std::isfinite(out.a) && std::isfinite(out.b) && std::isfinite(out.c) && std::isfinite(out.d) &&
+           std::isfinite(out.tx) && std::isfinite(out.ty);
+}
+
+void RenderTarget::markDirty(int x0, int y0, int x1, int y1) {
+    if (x0 >= x1 || y0 >= y1) return;
+    if (dirtyX0 >= dirtyX1 || dirtyY0 >= dirtyY1) {
+        dirtyX0 = x0, dirtyY0 = y0, dirtyX1 = x1, dirtyY1 = y1;
+        return;
+    }
+    dirtyX0 = std::min(dirtyX0, x0);
+    dirtyY0 = std::min(dirtyY0, y0);
+    dirtyX1 = std::max(dirtyX1, x1);
+    dirtyY1 = std::max(dirtyY1, y1);
+}
+
+namespace {
+
+struct BoundsD {
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -std::numeric_limits<double>::infinity(), maxY = maxX;
+    void add(PointD p) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    bool finite() const {
+        return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
+    }
+};
+
+int clampToInt(double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); }
+
+// Whole pixels touched by the bounds, inside [0, w) × [0, h).
+PixelBox pixelsTouched(const BoundsD& b, int w, int h) {
+    if (!b.finite()) return {};
+    return {clampToInt(std::floor(b.minX), 0, w), clampToInt(std::floor(b.minY), 0, h),
+            clampToInt(std::ceil(b.maxX), 0, w), clampToInt(std::ceil(b.maxY), 0, h)};
+}
+
+// Pixels whose centres lie inside the bounds (left and top edges inclusive).
+PixelBox pixelCentresInside(const BoundsD& b, int w, int h) {
+    if (!b.finite()) return {};
+    return {clampToInt(std::ceil(b.minX - 0.5), 0, w), clampToInt(std::ceil(b.minY - 0.5), 0, h),
+            clampToInt(std::ceil(b.maxX - 0.5), 0, w), clampToInt(std::ceil(b.maxY - 0.5), 0, h)};
+}
+
+// Clips a convex polygon to the box (Sutherland–Hodgman); returns the vertex count in `out`.
+int clipToBox(const PointD* in, int count, const PixelBox& box, PointD* out, int capacity) {
+    PointD bufferA[16], bufferB[16];
+    int n = std::min(count, 16);
+    std::copy(in, in + n, bufferA);
+    PointD* src = bufferA;
+    PointD* dst = bufferB;
+    // Each edge: keep points with sign·(coordinate − limit) ≤ 0.
+    const struct {
+        bool horizontal;
+        double limit;
+        double sign;
+    } edges[4] = {{true, double(box.x0), -1}, {true, double(box.x1), 1}, {false, double(box.y0), -1},
+                  {false, double(box.y1), 1}};
+    for (const auto& e : edges) {
+        int m = 0;
+        for (int i = 0; i < n && m < 15; ++i) {
+            PointD p = src[i], q = src[(i + 1) % n];
+            double dp = e.sign * ((e.horizontal ? p.x : p.y) - e.limit);
+            double dq = e.sign * ((e.horizontal ? q.x : q.y) - e.limit);
+            if (dp <= 0) dst[m++] = p;
+            if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+                double t = dp / (dp - dq);
+                dst[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+            }
+        }
+        std::swap(src, dst);
+        n = m;
+        if (n < 3) return 0;
+    }
+    n = std::min(n, capacity);
+    std::copy(src, src + n, out);
+    return n;
+}
+
+// Clips a convex polygon and appends it as a triangle fan.
+void appendClipped(std::vector<PointD>& triangles, const PointD* polygon, int count, const PixelBox& box) {
+    PointD clipped[16];
+    int n = clipToBox(polygon, count, box, clipped, 16);
+    for (int i = 1; i + 1 < n; ++i) {
+        triangles.push_back(clipped[0]);
+        triangles.push_back(clipped[i]);
+        triangles.push_back(clipped[i + 1]);
+    }
+}
+
+pixman_op_t operatorFor(BlendMode blend) { return blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
+
+uint8_t multiply255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+
+struct Sampling {
+    bool ok = false;
+    bool untransformed = false;  // texels copied at an integer offset
+    int srcX = 0, srcY = 0;
+};
+
+// Sets how `image` is sampled so that target pixel centres map through the inverse of
+// `toPixel`; returns the source origin to pass along with the box. An integer translation
+// samples texels directly, which keeps pixman on its plain copy paths.
+Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box, pixman_repeat_t repeat) {
+    Affine2D inv;
+    if (!toPixel.invert(inv)) return {};
+    pixman_image_set_repeat(image, repeat);
+    constexpr double kLinearEps = 1e-7, kOffsetEps = 1e-4, kLargest = double(1 << 28);
+    if (std::fabs(inv.a - 1) < kLinearEps && std::fabs(inv.b) < kLinearEps && std::fabs(inv.c) < kLinearEps &&
+        std::fabs(inv.d - 1) < kLinearEps) {
+        double rx = std::round(inv.tx), ry = std::round(inv.ty);
+        if (std::fabs(inv.tx - rx) < kOffsetEps && std::fabs(inv.ty - ry) < kOffsetEps && std::fabs(rx) < kLargest &&
+            std::fabs(ry) < kLargest) {
+            pixman_image_set_transform(image, nullptr);
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            return {true, true, box.x0 + int(rx), box.y0 + int(ry)};
+        }
+    }
+    pixman_f_transform ft{};
+    ft.m[0][0] = inv.a, ft.m[0][1] = inv.c, ft.m[0][2] = inv.tx;
+    ft.m[1][0] = inv.b, ft.m[1][1] = inv.d, ft.m[1][2] = inv.ty;
+    ft.m[2][2] = 1;
+    pixman_transform_t fixed;
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &ft)) return {};  // beyond 16.16: far too small to see
+    pixman_image_set_transform(image, &fixed);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    return {true, false, box.x0, box.y0};
+}
+
+void fillStencilBox(RenderTarget& target, const PixelBox& box) {
+    pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 8, box.x0, box.y0,
+                box.width(), box.height(), 0xff);
+}
+
+bool coversTarget(const PixelBox& box, const RenderTarget& target) {
+    return box.x0 == 0 && box.y0 == 0 && box.x1 == target.width && box.y1 == target.height;
+}
+
+}  // namespace
+
+void Compositor::resolveClear(RenderTarget& target) {
+    if (!target.pendingClear) return;
+    target.pendingClear = false;
+    if (target.image)
+        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32, 0, 0,
+                    target.width, target.height, target.clearPixel);
+}
+
+pixman_image_t* Compositor::Scratch::get(pixman_format_code_t format, const PixelBox& box) {
+    int w = box.width(), h = box.height();
+    int strideBytes = ((w * PIXMAN_FORMAT_BPP(format) + 31) / 32) * 4;
+    size_t words = size_t(strideBytes / 4) * size_t(h);
+    image.reset();
+    if (storage.size() < words) storage.resize(words);
+    std::memset(storage.data(), 0, words * 4);
+    image.reset(pixman_image_create_bits(format, w, h, storage.data(), strideBytes));
+    return image.get();
+}
+
+void Compositor::addCoverage(pixman_image_t* mask, const std::vector<PointD>& triangles, int originX, int originY) {
+    std::vector<pixman_triangle_t>& fixed = _fixedTriangles;
+    fixed.clear();
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        pixman_triangle_t t;
+        pixman_point_fixed_t* corners[3] = {&t.p1, &t.p2, &t.p3};
+        for (int k = 0; k < 3; ++k) {
+            corners[k]->x = pixman_double_to_fixed(triangles[i + size_t(k)].x - originX);
+            corners[k]->y = pixman_double_to_fixed(triangles[i + size_t(k)].y - originY);
+        }
+        fixed.push_back(t);
+    }
+    if (!fixed.empty()) pixman_add_triangles(mask, 0, 0, int(fixed.size()), fixed.data());
+}
+
+pixman_image_t* Compositor::coverageMask(const std::vector<PointD>& triangles, const PixelBox& box, bool antialias,
+                                         uint8_t opacity) {
+    pixman_image_t* mask = _mask.get(PIXMAN_a8, box);
+    if (!mask) return nullptr;
+    if (antialias) {
+        addCoverage(mask, triangles, box.x0, box.y0);
+        if (opacity < 255) {
+            PixmanImage alpha = solidImage(0, 0, 0, opacity);
+            pixman_image_composite32(PIXMAN_OP_IN, alpha.get(), nullptr, mask, 0, 0, 0, 0, 0, 0, box.width(),
+                                     box.height());
+        }
+        return mask;
+    }
+    pixman_image_t* bits = _bits.get(PIXMAN_a1, box);
+    if (!bits) return nullptr;
+    addCoverage(bits, triangles, box.x0, box.y0);
+    PixmanImage alpha = solidImage(0, 0, 0, opacity);
+    pixman_image_composite32(PIXMAN_OP_SRC, alpha.get(), bits, mask, 0, 0, 0, 0, 0, 0, box.width(), box.height());
+    return mask;
+}
+
+void Compositor::foldThreshold(RenderTarget& target, pixman_image_t* alpha, const PixelBox& box) {
+    const int threshold = int(std::floor(double(target.alphaThreshold) * 255.0));
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(pixman_image_get_data(alpha));
+    const int srcStride = pixman_image_get_stride(alpha);
+    uint8_t* dst = reinterpret_cast<uint8_t*>(pixman_image_get_data(target.image));
+    const int dstStride = pixman_image_get_stride(target.image);
+    for (int y = 0; y < box.height(); ++y) {
+        const uint8_t* s = src + size_t(y) * size_t(srcStride);
+        uint8_t* d = dst + size_t(box.y0 + y) * size_t(dstStride) + size_t(box.x0);
+        for (int x = 0; x < box.width(); ++x)
+            if (s[x] > threshold) d[x] = 255;
+    }
+    target.markDirty(box.x0, box.y0, box.x1, box.y1);
+}
+
+void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
+                           const Affine2D& toPixel, const PointD* triangles, size_t triangleCount, bool antialias,
+                           Color4B tint, BlendMode blend, SourceHints hints) {
+    if (target.kind == RenderTarget::Kind::Discard || !target.image || !image || width <= 0 || height <= 0) return;
+    const double det = toPixel.determinant();
+    if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+    const bool wholeImage = triangles == nullptr;
+    PointD quad[4] = {toPixel.apply({0, 0}), toPixel.apply({double(width), 0}),
+                      toPixel.apply({double(width), double(height)}), toPixel.apply({0, double(height)})};
+    BoundsD bounds;
+    if (wholeImage) {
+        for (const PointD& p : quad) bounds.add(p);
+    } else {
+        for (size_t i = 0; i < triangleCount * 3; ++i) bounds.add(triangles[i]);
+    }
+    PixelBox box = pixelsTouched(bounds, target.width, target.height);
+    if (box.empty()) return;
+
+    // How the edges are made. Drawn no larger than its texels, an image's own transparent
+    // surroundings (no repeat) antialias its edges through bilinear filtering. Magnified, that
+    // fade would spread over several pixels, so texels are clamped at the edge instead and the
+    // outline comes from the shape: a box of pixel centres when upright, else a coverage mask.
+    const double scaleX = std::hypot(toPixel.a, toPixel.b), scaleY = std::hypot(toPixel.c, toPixel.d);
+    const bool upright = std::fabs(toPixel.b) <= 1e-5 * scaleX && std::fabs(toPixel.c) <= 1e-5 * scaleY;
+    const bool magnified = scaleX > 1 + 1e-4 || scaleY > 1 + 1e-4;
+    enum class Edges { Sampled, CentreBox, Coverage };
+    // An image whose outer ring is transparent fades into nothing either way; a turned one
+    // magnified up to twice fades over at most a pixel, which is as good as antialiasing.
+    const bool softEdgesSuffice = !upright && scaleX <= 2 && scaleY <= 2;
+    Edges edges = !wholeImage                                                   ? Edges::Coverage
+                  : !magnified || hints.transparentBorder || softEdgesSuffice ? Edges::Sampled
+                  : upright                                                     ? Edges::CentreBox
+                                                                                : Edges::Coverage;
+    if (edges == Edges::CentreBox) {
+        PixelBox inside = pixelCentresInside(bounds, target.width, target.height);
+        box = {std::max(box.x0, inside.x0), std::max(box.y0, inside.y0), std::min(box.x1, inside.x1),
+               std::min(box.y1, inside.y1)};
+        if (box.empty()) return;
+    }
+    const bool stencilShape = target.kind == RenderTarget::Kind::Stencil && target.alphaThreshold >= 1;
+    _triangles.clear();
+    if (edges == Edges::Coverage || (stencilShape && edges == Edges::Sampled)) {
+        if (wholeImage) {
+            appendClipped(_triangles, quad, 4, box);
+        } else {
+            for (size_t i = 0; i < triangleCount; ++i) appendClipped(_triangles, triangles + i * 3, 3, box);
+        }
+        if (_triangles.empty()) return;
+    }
+    const pixman_repeat_t repeat = edges == Edges::Sampled ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD;
+
+    if (target.kind == RenderTarget::Kind::Stencil) {
+        if (stencilShape) {
+            if (edges == Edges::CentreBox) fillStencilBox(target, box);
+            else addCoverage(target.image, _triangles, 0, 0);
+            target.markDirty(box.x0, box.y0, box.x1, box.y1);
+            return;
+        }
+        Sampling sampling = configureSource(image, toPixel, box, repeat);
+        if (!sampling.ok) return;
+        PixmanImage opacity;
+        pixman_image_t* mask = nullptr;
+        if (edges == Edges::Coverage) {
+            mask = coverageMask(_triangles, box, antialias, tint.a);
+        } else if (tint.a < 255) {
+            opacity = solidImage(0, 0, 0, tint.a);
+            mask = opacity.get();
+        }
+        pixman_image_t* alpha = _alpha.get(PIXMAN_a8, box);
+        if (!alpha) return;
+        pixman_image_composite32(PIXMAN_OP_SRC, image, mask, alpha, sampling.srcX, sampling.srcY, 0, 0, 0, 0,
+                                 box.width(), box.height());
+        foldThreshold(target, alpha, box);
+        return;
+    }
+
+    Sampling sampling = configureSource(image, toPixel, box, repeat);
+    if (!sampling.ok) return;
+    PixmanImage opacity;
+    pixman_image_t* mask = nullptr;
+    if (edges == Edges::Coverage) {
+        mask = coverageMask(_triangles, box, antialias, tint.a);
+        if (!mask) return;
+    } else if (tint.a < 255) {
+        opacity = solidImage(0, 0, 0, tint.a);
+        mask = opacity.get();
+    }
+    pixman_op_t op = operatorFor(blend);
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    // An opaque image that fills every pixel of the box replaces what is there.
+    const bool fills = edges == Edges::CentreBox ||
+                       (edges == Edges::Sampled && sampling.untransformed && sampling.srcX >= 0 && sampling.srcY >= 0 &&
+                        sampling.srcX + box.width() <= width && sampling.srcY + box.height() <= height);
+    const bool replaces = hints.opaque && white && tint.a == 255 && blend == BlendMode::Normal && fills;
+    if (target.pendingClear) {
+        if (replaces && coversTarget(box, target)) target.pendingClear = false;
+        else resolveClear(target);
+    }
+    if (replaces) op = PIXMAN_OP_SRC;
+    if (white) {
+        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0, box.y0,
+                                 box.width(), box.height());
+        return;
+    }
+    if (blend == BlendMode::Additive && edges != Edges::Coverage) {
+        // Adding leaves the destination unscaled, so a per-channel mask is exactly colour × texel.
+        PixmanImage channels = solidImage(multiply255(tint.r, tint.a), multiply255(tint.g, tint.a),
+                                          multiply255(tint.b, tint.a), tint.a, true);
+        pixman_image_composite32(PIXMAN_OP_ADD, image, channels.get(), target.image, sampling.srcX, sampling.srcY, 0,
+                                 0, box.x0, box.y0, box.width(), box.height());
+        return;
+    }
+    // OVER through a per-channel mask would also thin the destination's cover by channel, so
+    // tint a copy of the texels first and composite that.
+    pixman_image_t* tinted = _colour.get(PIXMAN_a8r8g8b8, box);
+    if (!tinted) return;
+    PixmanImage channels = solidImage(tint.r, tint.g, tint.b, 255, true);
+    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY, 0, 0, 0, 0,
+                             box.width(), box.height());
+    pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, 0, box.x0, box.y0, box.width(), box.height());
+}
+
+void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B colour, BlendMode blend) {
+    if (target.kind == RenderTarget::Kind::Discard || !target.image) return;
+    BoundsD bounds;
+    for (int i = 0; i < 4; ++i) bounds.add(corners[i]);
+    PixelBox box = pixelsTouched(bounds, target.width, target.height);
+    if (box.empty()) return;
+    constexpr double kEps = 1e-4;
+    auto same = [](double p, double q) { return std::fabs(p - q) < kEps; };
+    const bool upright = (same(corners[0].y, corners[1].y) && same(corners[1].x, corners[2].x) &&
+                          same(corners[2].y, corners[3].y) && same(corners[3].x, corners[0].x)) ||
+                         (same(corners[0].x, corners[1].x) && same(corners[1].y, corners[2].y) &&
+                          same(corners[2].x, corners[3].x) && same(corners[3].y, corners[0].y));
+    _triangles.clear();
+    if (upright) {
+        PixelBox inside = pixelCentresInside(bounds, target.width, target.height);
+        box = {std::max(box.x0, inside.x0), std::max(box.y0, inside.y0), std::min(box.x1, inside.x1),
+               std::min(box.y1, inside.y1)};
+        if (box.empty()) return;
+    } else {
+        appendClipped(_triangles, corners, 4, box);
+        if (_triangles.empty()) return;
+    }
+
+    if (target.kind == RenderTarget::Kind::Stencil) {
+        const bool counts = target.alphaThreshold >= 1 || double(colour.a) > double(target.alphaThreshold) * 255.0;
+        if (!counts) return;
+        if (upright) fillStencilBox(target, box);
+        else addCoverage(target.image, _triangles, 0, 0);
+        target.markDirty(box.x0, box.y0, box.x1, box.y1);
+        return;
+    }
+    if (colour.a == 0 && blend == BlendMode::Normal) return;
+    const bool replaces = upright && colour.a == 255 && blend == BlendMode::Normal;
+    if (target.pendingClear) {
+        if (replaces && coversTarget(box, target)) target.pendingClear = false;
+        else resolveClear(target);
+    }
+    const uint8_t r = multiply255(colour.r, colour.a), g = multiply255(colour.g, colour.a),
+                  b = multiply255(colour.b, colour.a);
+    if (replaces) {
+        uint32_t pixel = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32, box.x0,
+                    box.y0, box.width(), box.height(), pixel);
+        return;
+    }
+    PixmanImage solid = solidImage(r, g, b, colour.a);
+    pixman_image_t* mask = upright ? nullptr : coverageMask(_triangles, box, true, 255);
+    if (!upright && !mask) return;
+    pixman_image_composite32(operatorFor(blend), solid.get(), mask, target.image, 0, 0, 0, 0, box.x0, box.y0,
+                             box.width(), box.height());
+}
+
+}  // namespace engine

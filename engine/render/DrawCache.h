@@ -1,0 +1,63 @@
+#pragma once
+// Sprites drawn the same way frame after frame, kept ready-transformed: a texture rectangle
+// with its tint, resampled through one linear map at one sub-pixel phase. Drawing such a sprite
+// again is then a plain copy at a whole-pixel offset (most of a room stands still). An entry is
+// made the second time a way of drawing is asked for, so moving sprites cost nothing extra.
+// Least recently used first out, within a byte budget. Internal to the renderer. Main thread only.
+#include <pixman.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/PixmanHandle.h"
+
+namespace engine {
+
+class DrawCache {
+public:
+    struct Key {
+        uint64_t texture = 0;
+        uint32_t version = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // texel rectangle
+        Color3B colour;
+        double a = 1, b = 0, c = 0, d = 1;  // texel → pixel, linear part
+        double phaseX = 0, phaseY = 0;      // fractional part of the translation
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        std::vector<uint32_t> pixels;  // premultiplied, width × height
+        PixmanImage image;
+        int width = 0, height = 0;
+        int originX = 0, originY = 0;  // of the box, relative to the whole-pixel translation
+        bool opaque = false;
+    };
+
+    explicit DrawCache(size_t byteBudget = size_t(48) << 20) : _byteBudget(byteBudget) {}
+    DrawCache(const DrawCache&) = delete;
+    DrawCache& operator=(const DrawCache&) = delete;
+
+    Entry* find(const Key& key);
+    // True from the second time a key is offered (the first is only remembered).
+    bool offer(const Key& key);
+    // A zeroed entry for `key` (null when it would not fit the budget at all).
+    Entry* insert(const Key& key, int width, int height, int originX, int originY);
+    void clear();
+    size_t size() const { return _entries.size(); }
+    size_t bytes() const { return _bytes; }
+
+private:
+    struct Hash {
+        size_t operator()(const Key& k) const;
+    };
+    std::list<Entry> _entries;  // most recently used first
+    std::unordered_map<Key, std::list<Entry>::iterator, Hash> _index;
+    std::unordered_map<Key, bool, Hash> _offered;
+    size_t _bytes = 0, _byteBudget;
+};
+
+}  // namespace engine
