@@ -1,0 +1,145 @@
+#pragma once
+// Animations: keyed timelines over bones (rotate, translate, scale, shear) and slots
+// (attachment, colour) plus the draw order. Part of the shared skeleton data. Times are
+// seconds of animation time. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Skeleton;
+
+// How a value moves from one key to the next. Bezier: a cubic from (0, 0) to (1, 1) with the
+// control points (cx1, cy1), (cx2, cy2); x is the fraction of time, y the fraction of value.
+struct KeyCurve {
+    enum Kind : uint8_t { Linear, Stepped, Bezier };
+    Kind kind = Linear;
+    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    // The value fraction at time fraction `x` (0..1).
+    float apply(float x) const;
+};
+
+// What a bone timeline changes; with the bone index it makes a property key for mixing.
+enum class BoneProperty : uint8_t { Rotate, Translate, Scale, Shear };
+inline constexpr int kBonePropertyCount = 4;
+
+class Timeline {
+public:
+    virtual ~Timeline() = default;
+    // Poses `skeleton` at animation time `time`, blending by `alpha` (0..1) from what it
+    // shows now. `lastTime` is the time applied before (−1 for the first application), so
+    // that discrete keys (attachments, draw order) take effect when they are reached.
+    virtual void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const = 0;
+    // The bone property key (bone × kBonePropertyCount + property), −1 for slot timelines.
+    virtual int boneProperty() const { return -1; }
+    virtual bool isDiscrete() const { return false; }
+    virtual float lastKeyTime() const = 0;
+};
+
+// Keys with one or two numbers each, interpolated by each key's curve toward the next.
+class CurveTimeline : public Timeline {
+public:
+    CurveTimeline(int valuesPerKey) : _stride(valuesPerKey) {}
+    // Keys must be added in non-decreasing time. `values` has valuesPerKey numbers.
+    void addKey(float time, const float* values, const KeyCurve& curve);
+    size_t keyCount() const { return _times.size(); }
+    float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
+
+protected:
+    // Interpolated values at `time` (held before the first and after the last key).
+    void valuesAt(float time, float* out) const;
+
+private:
+    int _stride;
+    std::vector<float> _times;
+    std::vector<float> _values;
+    std::vector<KeyCurve> _curves;
+};
+
+// Values are added to the setup pose (rotate: degrees, translate: units, shear: degrees) or
+// multiply it (scale).
+class BoneTimeline : public CurveTimeline {
+public:
+    BoneTimeline(BoneProperty property, int bone)
+        : CurveTimeline(property == BoneProperty::Rotate ? 1 : 2), _property(property), _bone(bone) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
+    int boneProperty() const override { return _bone * kBonePropertyCount + int(_property); }
+    BoneProperty getProperty() const { return _property; }
+    int getBone() const { return _bone; }
+
+private:
+    BoneProperty _property;
+    int _bone;
+};
+
+// Slot colour r, g, b, a (0..1), blended from the slot's current colour.
+class ColorTimeline : public CurveTimeline {
+public:
+    explicit ColorTimeline(int slot) : CurveTimeline(4), _slot(slot) {}
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
+
+private:
+    int _slot;
+};
+
+class AttachmentTimeline : public Timeline {
+public:
+    explicit AttachmentTimeline(int slot) : _slot(slot) {}
+    // An empty name clears the slot.
+    void addKey(float time, std::string name);
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
+    bool isDiscrete() const override { return true; }
+    float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
+
+private:
+    int _slot;
+    std::vector<float> _times;
+    std::vector<std::string> _names;
+};
+
+class DrawOrderTimeline : public Timeline {
+public:
+    // `order` lists slot indexes in drawing order; empty means the setup order.
+    void addKey(float time, std::vector<int> order);
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
+    bool isDiscrete() const override { return true; }
+    float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
+
+private:
+    std::vector<float> _times;
+    std::vector<std::vector<int>> _orders;
+};
+
+class SkeletonAnimation {
+public:
+    SkeletonAnimation(std::string name, float duration, std::vector<std::unique_ptr<Timeline>> timelines,
+                      size_t boneCount);
+    const std::string& getName() const { return _name; }
+    float getDuration() const { return _duration; }
+    const std::vector<std::unique_ptr<Timeline>>& getTimelines() const { return _timelines; }
+
+    // Applies every timeline at `time`; discrete timelines only when `discrete` is true.
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha, bool discrete) const;
+    // The bone property keys this animation animates, and a test for one.
+    const std::vector<int>& getBoneProperties() const { return _boneProperties; }
+    bool keys(int boneProperty) const {
+        return boneProperty >= 0 && size_t(boneProperty) < _keyed.size() && _keyed[size_t(boneProperty)];
+    }
+
+private:
+    std::string _name;
+    float _duration;
+    std::vector<std::unique_ptr<Timeline>> _timelines;
+    std::vector<int> _boneProperties;
+    std::vector<bool> _keyed;
+};
+
+// Blending helpers shared by the timelines and the animation state.
+float mixAngle(float from, float to, float alpha);  // the short way round
+inline float mixValue(float from, float to, float alpha) {
+    return alpha >= 1 ? to : from + (to - from) * alpha;
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+// World transforms of bones and world vertices of attachments, against values worked out by
+// hand (see the comment of each table row).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "tests/engine/skeleton/skeleton_support.h"
+
+using namespace engine;
+using skeleton_test::makeData;
+
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+struct WorldCase {
+    const char* what;
+    const char* bones;  // JSON array; the last bone is checked
+    float a, b, c, d, x, y;
+};
+
+}  // namespace
+
+TEST(SkeletonPose, ChildWorldTransformsFollowParentRotationScaleAndShear) {
+    const float s = std::sqrt(0.5f);
+    const WorldCase cases[] = {
+        // Parent x axis turned up and doubled: the child's (5, 0) lands 10 above the parent.
+        {"rotation and scale", R"([{"name": "p", "x": 10, "y": 20, "rotation": 90, "scaleX": 2},
+                                   {"name": "c", "parent": "p", "x": 5}])",
+         0, 2, -1, 0, 10, 30},
+        // 30° × 2, then 60° × 0.5: the child points straight up at unit scale.
+        {"rotations add, scales multiply", R"([{"name": "p", "rotation": 30, "scaleX": 2, "scaleY": 2},
+                                               {"name": "c", "parent": "p", "x": 10, "rotation": 60,
+                                                "scaleX": 0.5, "scaleY": 0.5}])",
+         0, 1, -1, 0, 20 * std::cos(0.5235988f), 10},
+        // Shear y 45°: the parent's y axis leans left, so (0, 10) goes to (-7.07, 7.07); the
+        // child's x axis (turned 90°) is that leaning y axis, its y axis is −x.
+        {"shear", R"([{"name": "p", "shearY": 45}, {"name": "c", "parent": "p", "y": 10, "rotation": 90}])",
+         -s, s, -1, 0, -10 * s, 10 * s},
+        // A non-uniform parent scale stretches a turned child along the parent's x only.
+        {"non-uniform scale under rotation",
+         R"([{"name": "p", "scaleX": 2}, {"name": "c", "parent": "p", "rotation": 90}])", 0, 1, -2, 0, 0, 0},
+        // Shear x turns only the x axis.
+        {"shear x", R"([{"name": "c", "shearX": 90, "x": 3}])", 0, 1, 0, 1, 3, 0},
+    };
+    for (const auto& row : cases) {
+        auto data = makeData(std::string(R"({"bones": )") + row.bones + "}");
+        ASSERT_TRUE(data) << row.what;
+        Skeleton skeleton(data);
+        skeleton.updateWorldTransform();
+        const Bone& bone = skeleton.getBones().back();
+        EXPECT_NEAR(bone.getA(), row.a, kEps) << row.what;
+        EXPECT_NEAR(bone.getB(), row.b, kEps) << row.what;
+        EXPECT_NEAR(bone.getC(), row.c, kEps) << row.what;
+        EXPECT_NEAR(bone.getD(), row.d, kEps) << row.what;
+        EXPECT_NEAR(bone.getWorldX(), row.x, kEps) << row.what;
+        EXPECT_NEAR(bone.getWorldY(), row.y, kEps) << row.what;
+    }
+}
+
+TEST(SkeletonPose, FlipMirrorsAboutTheOriginAndLocalChangesNeedAnUpdate) {
+    auto data = makeData(R"({"bones": [{"name": "root", "x": 10, "y": 5, "rotation": 30},
+                                       {"name": "hand", "parent": "root", "x": 4}]})");
+    Skeleton skeleton(data);
+    Bone& hand = skeleton.getBones()[1];
+    Vec2 plain = hand.getWorldPosition();
+    skeleton.setFlipX(true);
+    skeleton.updateWorldTransform();
+    EXPECT_NEAR(hand.getWorldX(), -plain.x, kEps);
+    EXPECT_NEAR(hand.getWorldY(), plain.y, kEps);
+    EXPECT_LT(hand.getA(), 0);
+    skeleton.setFlipY(true);
+    skeleton.updateWorldTransform();
+    EXPECT_NEAR(hand.getWorldY(), -plain.y, kEps);
+
+    skeleton.setFlipX(false);
+    skeleton.setFlipY(false);
+    skeleton.getBones()[0].setRotation(0);
+    EXPECT_NEAR(hand.getWorldX(), -plain.x, kEps);  // still the old pose until the update
+    skeleton.updateWorldTransform();
+    EXPECT_NEAR(hand.getWorldX(), 14, kEps);
+    EXPECT_NEAR(hand.getWorldY(), 5, kEps);
+    EXPECT_NEAR(hand.worldToLocal(Vec2(20, 5)).x, 6, kEps);
+}
+
+TEST(SkeletonPose, WeightedMeshVerticesBlendTheirBones) {
+    // b1 at the origin; b2 at (100, 0) turned 90°, so its (x, y) is (100 − y, x) in the world.
+    auto data = makeData(R"({
+        "bones": [{"name": "b1"}, {"name": "b2", "x": 100, "rotation": 90}],
+        "slots": [{"name": "skin", "bone": "b1", "attachment": "m"}],
+        "skins": [{"name": "default", "attachments": [{"slot": "skin", "name": "m", "type": "mesh",
+            "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+            "weights": [[["b1", 10, 0, 0.5], ["b2", 10, 0, 0.5]], [["b2", 0, 20, 1]], [["b1", 5, 5, 1]]]}]}]})");
+    Skeleton skeleton(data);
+    skeleton.updateWorldTransform();
+    const Slot& slot = skeleton.getSlots()[0];
+    auto* mesh = static_cast<const MeshAttachment*>(slot.getAttachment());
+    ASSERT_TRUE(mesh && mesh->isWeighted());
+    float v[6];
+    mesh->computeWorldVertices(slot.getBone(), skeleton.getBones(), v);
+    const float posed[6] = {55, 5, 80, 0, 5, 5};  // (10,0)·½ + (100,10)·½; (100−20, 0); (5, 5)
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], posed[i], kEps) << i;
+
+    skeleton.getBones()[1].setRotation(0);  // b2 now maps (x, y) to (100 + x, y)
+    skeleton.updateWorldTransform();
+    mesh->computeWorldVertices(slot.getBone(), skeleton.getBones(), v);
+    const float turned[6] = {60, 0, 100, 20, 5, 5};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(v[i], turned[i], kEps) << i;
+    // Bounds follow the posed vertices.
+    Rect box = skeleton.getBounds();
+    EXPECT_NEAR(box.getMinX(), 5, kEps);
+    EXPECT_NEAR(box.getMaxX(), 100, kEps);
+    EXPECT_NEAR(box.getMaxY(), 20, kEps);
+}
+
+TEST(SkeletonPose, RegionCornersAndBoundsIncludeTrimAndAttachmentTransform) {
+    auto atlas = Atlas::parse(R"({"pages": [{"file": "p.png", "size": [64, 64], "regions": [
+        {"name": "plain", "x": 0, "y": 0, "width": 20, "height": 10},
+        {"name": "trimmed", "x": 0, "y": 20, "width": 20, "height": 10, "offset": [2, 3], "original": [24, 16]}]}]})",
+                              "test.atlas");
+    ASSERT_TRUE(atlas);
+    auto data = makeData(R"({
+        "bones": [{"name": "root", "x": 100, "y": 50}],
+        "slots": [{"name": "a", "bone": "root", "attachment": "plain"}, {"name": "b", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": [
+            {"slot": "a", "name": "plain", "x": 5, "rotation": 90},
+            {"slot": "b", "name": "trimmed"}]}]})",
+                         atlas);
+    Skeleton skeleton(data);
+    const Slot& a = skeleton.getSlots()[0];
+    float q[8];
+    static_cast<const RegionAttachment*>(a.getAttachment())->computeWorldVertices(a.getBone(), q);
+    // (±10, ±5) turned 90° → (∓5, ±10), moved by (5, 0) and the bone's (100, 50).
+    const float corners[8] = {110, 40, 110, 60, 100, 60, 100, 40};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(q[i], corners[i], kEps) << i;
+    Rect box = skeleton.getBounds();
+    EXPECT_NEAR(box.origin.x, 100, kEps);
+    EXPECT_NEAR(box.origin.y, 40, kEps);
+    EXPECT_NEAR(box.size.width, 10, kEps);
+    EXPECT_NEAR(box.size.height, 20, kEps);
+
+    // The trimmed region measures its original 24 × 16 but draws the packed 20 × 10 part, 2 in
+    // from the left and 3 up from the bottom (16 − 3 − 10).
+    auto* trimmed = static_cast<const RegionAttachment*>(skeleton.getAttachment(1, "trimmed"));
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(trimmed->getWidth(), 24);
+    EXPECT_EQ(trimmed->getQuad(), Rect(-10, -5, 20, 10));
+}
+
+TEST(SkeletonPose, ScaleAppliesToLengthsPositionsAndSizesOnly) {
+    auto data = makeData(R"({
+        "bones": [{"name": "root", "x": 10, "length": 4, "rotation": 45, "scaleX": 3}],
+        "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
+        "skins": [{"name": "default", "attachments": [{"slot": "s", "name": "r", "x": 2, "width": 8, "height": 6}]}],
+        "animations": [{"name": "move", "bones": [{"bone": "root", "translate": [{"x": 1, "y": 2}]}]}]})",
+                         nullptr, 0.5f);
+    const BoneData& bone = data->bones[0];
+    EXPECT_FLOAT_EQ(bone.x, 5);
+    EXPECT_FLOAT_EQ(bone.length, 2);
+    EXPECT_FLOAT_EQ(bone.rotation, 45);
+    EXPECT_FLOAT_EQ(bone.scaleX, 3);
+    auto* region = static_cast<const RegionAttachment*>(data->getDefaultSkin()->getAttachment(0, "r"));
+    EXPECT_FLOAT_EQ(region->x, 1);
+    EXPECT_FLOAT_EQ(region->width, 4);
+    EXPECT_FLOAT_EQ(region->height, 3);
+    Skeleton skeleton(data);
+    data->findAnimation("move")->apply(skeleton, -1, 0, 1, true);
+    EXPECT_FLOAT_EQ(skeleton.getBones()[0].getX(), 5.5f);
+    EXPECT_FLOAT_EQ(skeleton.getBones()[0].getY(), 1);
+}
