@@ -58,6 +58,11 @@ void Harness::touchUp(Vec2 p, int id) {
     frames(1);
 }
 
+void Harness::touchCancel(Vec2 p, int id) {
+    Director::getInstance()->getInputQueue()->touchCancel(id, p);
+    frames(1);
+}
+
 void Harness::tap(Vec2 p, int id) {
     touchDown(p, id);
     touchUp(p, id);

@@ -34,6 +34,7 @@ public:
     void touchDown(engine::Vec2 p, int id = 0);
     void touchMove(engine::Vec2 p, int id = 0);
     void touchUp(engine::Vec2 p, int id = 0);
+    void touchCancel(engine::Vec2 p, int id = 0);
     void tap(engine::Vec2 p, int id = 0);
     // Down, a move every frame along the straight line for `seconds`, up.
     void drag(engine::Vec2 from, engine::Vec2 to, float seconds, int id = 0);
