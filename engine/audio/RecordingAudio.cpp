@@ -1,0 +1,219 @@
+#include "engine/audio/RecordingAudio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/io/AssetPack.h"
+#include "engine/runtime/Director.h"
+
+namespace engine {
+namespace {
+
+std::string text(bool v) {
+    return v ? "true" : "false";
+}
+
+std::string text(float v) {
+    char buffer[32];
+    snprintf(buffer, sizeof buffer, "%g", double(v));
+    return buffer;
+}
+
+std::string text(unsigned v) {
+    return std::to_string(v);
+}
+
+double now() {
+    return Director::getInstance()->getTotalTime();
+}
+
+// Volumes outside 0..1 are clamped; NaN leaves the old value.
+void setVolume(float& target, float volume) {
+    if (std::isnan(volume)) return;
+    target = std::clamp(volume, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+std::string RecordingAudio::Call::describe() const {
+    std::string out = method + "(";
+    for (size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + args[i];
+    return out + ")";
+}
+
+void RecordingAudio::record(const char* method, std::vector<std::string> args) {
+    _calls.push_back({method, std::move(args), now()});
+}
+
+void RecordingAudio::checkAsset(const std::string& file) const {
+    const AssetPack& pack = AssetPack::getInstance();
+    if (!pack.getRoot().empty() && !pack.exists(file)) MissingAssets::getInstance().report("sound", file);
+}
+
+bool RecordingAudio::finished(bool loop, bool paused, double started, double pausedAt) const {
+    if (loop || _nominalLength <= 0) return false;
+    double playedFor = (paused ? pausedAt : now()) - started;
+    return playedFor >= _nominalLength;
+}
+
+void RecordingAudio::prune() const {
+    std::erase_if(_effects, [this](const Playing& p) {
+        return finished(p.effect.loop, p.effect.paused, p.started, p.pausedAt);
+    });
+    if (!_music.file.empty() && finished(_music.loop, _music.paused, _music.started, _music.pausedAt)) {
+        _music = Music{};
+    }
+}
+
+void RecordingAudio::pauseClock(bool& paused, double& pausedAt) {
+    if (paused) return;
+    paused = true;
+    pausedAt = now();
+}
+
+void RecordingAudio::resumeClock(bool& paused, double pausedAt, double& started) {
+    if (!paused) return;
+    paused = false;
+    started += now() - pausedAt;
+}
+
+void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    record("playBackgroundMusic", {file, text(loop)});
+    checkAsset(file);
+    _music = Music{file, loop, false, now(), 0};
+}
+
+void RecordingAudio::stopBackgroundMusic() {
+    record("stopBackgroundMusic", {});
+    _music = Music{};
+}
+
+void RecordingAudio::pauseBackgroundMusic() {
+    record("pauseBackgroundMusic", {});
+    prune();
+    if (!_music.file.empty()) pauseClock(_music.paused, _music.pausedAt);
+}
+
+void RecordingAudio::resumeBackgroundMusic() {
+    record("resumeBackgroundMusic", {});
+    prune();
+    if (!_music.file.empty()) resumeClock(_music.paused, _music.pausedAt, _music.started);
+}
+
+bool RecordingAudio::isBackgroundMusicPlaying() const {
+    prune();
+    return !_music.file.empty() && !_music.paused;
+}
+
+void RecordingAudio::setBackgroundMusicVolume(float volume) {
+    record("setBackgroundMusicVolume", {text(volume)});
+    setVolume(_musicVolume, volume);
+}
+
+unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    record("playEffect", {file, text(loop), text(pitch), text(pan), text(gain)});
+    checkAsset(file);
+    prune();
+    unsigned id = _nextId++;
+    if (_nextId == kInvalidId) _nextId = 1;  // wrapped after four billion effects
+    _effects.push_back({{id, file, loop, pitch, pan, gain, false}, now(), 0});
+    _played.push_back(file);
+    return id;
+}
+
+void RecordingAudio::stopEffect(unsigned id) {
+    record("stopEffect", {text(id)});
+    std::erase_if(_effects, [id](const Playing& p) { return p.effect.id == id; });
+}
+
+void RecordingAudio::pauseEffect(unsigned id) {
+    record("pauseEffect", {text(id)});
+    prune();
+    for (Playing& p : _effects) {
+        if (p.effect.id == id) pauseClock(p.effect.paused, p.pausedAt);
+    }
+}
+
+void RecordingAudio::resumeEffect(unsigned id) {
+    record("resumeEffect", {text(id)});
+    prune();
+    for (Playing& p : _effects) {
+        if (p.effect.id == id) resumeClock(p.effect.paused, p.pausedAt, p.started);
+    }
+}
+
+void RecordingAudio::pauseAllEffects() {
+    record("pauseAllEffects", {});
+    prune();
+    for (Playing& p : _effects) pauseClock(p.effect.paused, p.pausedAt);
+}
+
+void RecordingAudio::resumeAllEffects() {
+    record("resumeAllEffects", {});
+    prune();
+    for (Playing& p : _effects) resumeClock(p.effect.paused, p.pausedAt, p.started);
+}
+
+void RecordingAudio::stopAllEffects() {
+    record("stopAllEffects", {});
+    _effects.clear();
+}
+
+void RecordingAudio::preloadEffect(const std::string& file) {
+    record("preloadEffect", {file});
+    checkAsset(file);
+    _preloaded.push_back(file);
+}
+
+void RecordingAudio::preloadBackgroundMusic(const std::string& file) {
+    record("preloadBackgroundMusic", {file});
+    checkAsset(file);
+    _preloaded.push_back(file);
+}
+
+void RecordingAudio::unloadEffect(const std::string& file) {
+    record("unloadEffect", {file});
+    std::erase_if(_effects, [&file](const Playing& p) { return p.effect.file == file; });
+    std::erase(_preloaded, file);
+}
+
+void RecordingAudio::setEffectsVolume(float volume) {
+    record("setEffectsVolume", {text(volume)});
+    setVolume(_effectsVolume, volume);
+}
+
+std::vector<std::string> RecordingAudio::callNames() const {
+    std::vector<std::string> names;
+    for (const Call& c : _calls) names.push_back(c.method);
+    return names;
+}
+
+std::string RecordingAudio::music() const {
+    prune();
+    return _music.file;
+}
+
+std::vector<RecordingAudio::Effect> RecordingAudio::playingEffects() const {
+    prune();
+    std::vector<Effect> out;
+    for (const Playing& p : _effects) out.push_back(p.effect);
+    return out;
+}
+
+std::vector<std::string> RecordingAudio::loopEffects() const {
+    prune();
+    std::vector<std::string> out;
+    for (const Playing& p : _effects) {
+        if (p.effect.loop) out.push_back(p.effect.file);
+    }
+    return out;
+}
+
+void RecordingAudio::clearRecord() {
+    _calls.clear();
+    _played.clear();
+}
+
+}  // namespace engine
