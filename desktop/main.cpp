@@ -1,0 +1,407 @@
+// amber-trail: the game in an SDL2 window, with sound, on a fixed 60 Hz step (docs/desktop.md).
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/Window.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlMixerAudio.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/io/Settings.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/InputQueue.h"
+#include "headless/runner/Launch.h"
+#include "headless/runner/PackLocation.h"
+#include "headless/runner/ScriptRecorder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Exit { kOk = 0, kBadInput = 2, kBadAssets = 3, kNoWindow = 5 };
+
+constexpr const char* kUsage = R"(usage: amber-trail [options]
+Plays the game in a window. Mouse or touch screen to touch; Escape or Backspace is the back key.
+  --window WxH          window size in pixels (default 540x960)
+  --assets DIR          the asset pack (default: the one next to the program)
+  --data-dir DIR        where the settings are kept (default: the XDG data folder)
+  --seed N              seed of the engine's random draws
+  --no-ads              advertisements are only logged, never shown
+  --record FILE         write the session's input as a headless script
+  --shot-after N FILE   after N frames write what the window shows as a PNG
+  --quit-after N        quit after N frames
+  --help, --version
+)";
+
+struct Options {
+    int width = 540, height = 960;
+    std::optional<fs::path> assets, dataDir, record, shotFile;
+    std::optional<uint64_t> seed;
+    bool ads = true;
+    long shotAfter = -1, quitAfter = -1;
+};
+
+std::optional<uint64_t> parseUnsigned(std::string_view s) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
+    Options o;
+    auto bad = [exitCode](const std::string& message) -> std::optional<Options> {
+        std::cerr << "amber-trail: " << message << "\n(--help lists the options)\n";
+        *exitCode = kBadInput;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            *exitCode = kOk;
+            return std::nullopt;
+        } else if (a == "--version") {
+            std::cout << "amber-trail " << AMBER_VERSION << "\n";
+            *exitCode = kOk;
+            return std::nullopt;
+        } else if (a == "--no-ads") {
+            o.ads = false;
+        } else if (a == "--shot-after") {
+            auto n = value();
+            auto file = value();
+            auto frames = n ? parseUnsigned(*n) : std::nullopt;
+            if (!frames || !file) return bad("--shot-after wants N FILE");
+            o.shotAfter = long(*frames);
+            o.shotFile = fs::path(*file);
+        } else if (a == "--window" || a == "--assets" || a == "--data-dir" || a == "--seed" ||
+                   a == "--record" || a == "--quit-after") {
+            auto v = value();
+            if (!v) return bad(std::string(a) + " wants a value");
+            if (a == "--window") {
+                size_t x = v->find('x');
+                auto w = x == std::string_view::npos ? std::nullopt : parseUnsigned(v->substr(0, x));
+                auto h = x == std::string_view::npos ? std::nullopt : parseUnsigned(v->substr(x + 1));
+                if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192) {
+                    return bad("--window wants WxH (64 to 8192 each), e.g. 540x960");
+                }
+                o.width = int(*w);
+                o.height = int(*h);
+            } else if (a == "--assets") {
+                o.assets = fs::path(*v);
+            } else if (a == "--data-dir") {
+                o.dataDir = fs::path(*v);
+            } else if (a == "--record") {
+                o.record = fs::path(*v);
+            } else if (a == "--seed") {
+                o.seed = parseUnsigned(*v);
+                if (!o.seed) return bad("--seed wants a whole number");
+            } else {
+                auto n = parseUnsigned(*v);
+                if (!n) return bad("--quit-after wants a frame count");
+                o.quitAfter = long(*n);
+            }
+        } else {
+            return bad("unknown option " + std::string(a));
+        }
+    }
+    return o;
+}
+
+// Touches from the mouse and from touch screens as one single touch, keys, and the window's
+// life (minimised → background), fed to the engine (or to the host's overlays), and recorded.
+class Input {
+public:
+    Input(desktop::Window& window, desktop::DesktopHost& host, runner::GameHooks& hooks,
+          runner::ScriptRecorder& recorder)
+        : _window(window), _host(host), _hooks(hooks), _recorder(recorder) {}
+
+    // False when the program is to quit.
+    bool handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    down(e.button.x, e.button.y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) move(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                    up(e.button.x, e.button.y);
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                finger(e.tfinger);
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && isBack(e.key.keysym.sym)) {
+                    if (_host.backKey()) break;
+                    _backDown = true;
+                    engine::Director::getInstance()->getInputQueue()->keyDown(
+                        engine::EventKeyboard::KeyCode::KEY_BACK);
+                    _recorder.keyBack(frame());
+                }
+                break;
+            case SDL_KEYUP:
+                if (isBack(e.key.keysym.sym) && _backDown) {
+                    _backDown = false;
+                    engine::Director::getInstance()->getInputQueue()->keyUp(
+                        engine::EventKeyboard::KeyCode::KEY_BACK);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !_background) {
+                    _background = true;
+                    _recorder.background(frame());
+                    engine::log("desktop", "to the background");
+                    _hooks.didEnterBackground();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                            e.window.event == SDL_WINDOWEVENT_MAXIMIZED) &&
+                           _background) {
+                    _background = false;
+                    _recorder.foreground(frame());
+                    engine::log("desktop", "back to the foreground");
+                    _hooks.willEnterForeground();
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    // One move a frame at most: the last position seen.
+    void flushMove() {
+        if (!_pendingMove) return;
+        engine::Director::getInstance()->getInputQueue()->touchMove(kTouchId, *_pendingMove);
+        _recorder.touchMove(frame(), *_pendingMove);
+        _pendingMove.reset();
+    }
+
+private:
+    static constexpr int kTouchId = 0;
+    enum class Owner { None, Game, Host };
+
+    static bool isBack(SDL_Keycode key) {
+        return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+    }
+    static uint64_t frame() { return engine::Director::getInstance()->getTotalFrames(); }
+
+    engine::Vec2 clampedFrame(int x, int y) const {
+        if (auto p = _window.toFrame(x, y)) return *p;
+        // Outside the frame (the letter box): the nearest frame point.
+        SDL_Rect v = _window.viewport();
+        SDL_Point r = _window.toRenderer(x, y);
+        r.x = std::clamp(r.x, v.x, v.x + v.w - 1);
+        r.y = std::clamp(r.y, v.y, v.y + v.h - 1);
+        const engine::Size& size = engine::Director::getInstance()->getWinSize();
+        return {float((r.x - v.x + 0.5) * size.width / v.w),
+                float(size.height - (r.y - v.y + 0.5) * size.height / v.h)};
+    }
+
+    void down(int x, int y) {
+        if (_owner != Owner::None) return;
+        SDL_Point r = _window.toRenderer(x, y);
+        if (_host.pointerDown(r.x, r.y)) {
+            _owner = Owner::Host;
+            return;
+        }
+        auto p = _window.toFrame(x, y);
+        if (!p) return;
+        _owner = Owner::Game;
+        engine::Director::getInstance()->getInputQueue()->touchDown(kTouchId, *p);
+        _recorder.touchDown(frame(), *p);
+    }
+
+    void move(int x, int y) {
+        if (_owner == Owner::Host) {
+            SDL_Point r = _window.toRenderer(x, y);
+            _host.pointerMove(r.x, r.y);
+        } else if (_owner == Owner::Game) {
+            _pendingMove = clampedFrame(x, y);
+        }
+    }
+
+    void up(int x, int y) {
+        if (_owner == Owner::Host) {
+            SDL_Point r = _window.toRenderer(x, y);
+            _host.pointerUp(r.x, r.y);
+        } else if (_owner == Owner::Game) {
+            flushMove();
+            engine::Vec2 p = clampedFrame(x, y);
+            engine::Director::getInstance()->getInputQueue()->touchUp(kTouchId, p);
+            _recorder.touchUp(frame(), p);
+        }
+        _owner = Owner::None;
+    }
+
+    void finger(const SDL_TouchFingerEvent& f) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(_window.window(), &ww, &wh);
+        int x = int(f.x * ww), y = int(f.y * wh);
+        if (f.type == SDL_FINGERDOWN && !_finger) {
+            _finger = f.fingerId;
+            down(x, y);
+        } else if (_finger && *_finger == f.fingerId) {
+            if (f.type == SDL_FINGERMOTION) {
+                move(x, y);
+            } else if (f.type == SDL_FINGERUP) {
+                up(x, y);
+                _finger.reset();
+            }
+        }
+    }
+
+    desktop::Window& _window;
+    desktop::DesktopHost& _host;
+    runner::GameHooks& _hooks;
+    runner::ScriptRecorder& _recorder;
+    Owner _owner = Owner::None;
+    std::optional<SDL_FingerID> _finger;
+    std::optional<engine::Vec2> _pendingMove;
+    bool _backDown = false;
+    bool _background = false;
+};
+
+int run(const Options& o) {
+    std::string error;
+    std::optional<fs::path> pack = o.assets ? o.assets : runner::findDefaultPack();
+    if (pack) {
+        if (!runner::usePack(*pack, &error)) {
+            std::cerr << "amber-trail: " << error << "\n";
+            return kBadAssets;
+        }
+    } else {
+        engine::log("desktop",
+                    "no asset pack found (give one with --assets DIR); pictures and sounds will be missing");
+    }
+    if (o.dataDir) engine::Settings::getInstance().setDirectory(*o.dataDir);
+    if (o.seed) engine::Random::getInstance().seed(*o.seed);
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "amber-trail: cannot use the display: " << SDL_GetError()
+                  << "\n(without a display, amber-trail-headless --demo plays the game)\n";
+        return kNoWindow;
+    }
+    {
+        desktop::Window window;
+        if (!window.open("Amber Trail", o.width, o.height, &error)) {
+            std::cerr << "amber-trail: " << error << "\n";
+            SDL_Quit();
+            return kNoWindow;
+        }
+        engine::AudioEngine::setInstance(std::make_unique<engine::SdlMixerAudio>());
+        engine::Director* director = engine::Director::getInstance();
+        director->setWinSize(engine::Size(float(o.width), float(o.height)));
+        director->setFramePresenter([&window] { window.uploadFrame(); });
+
+        runner::ScriptRecorder recorder;
+        if (o.record) {
+            std::string header =
+                "recorded by amber-trail " AMBER_VERSION "\nreplay: amber-trail-headless --window " +
+                std::to_string(o.width) + "x" + std::to_string(o.height) +
+                (o.seed ? " --seed " + std::to_string(*o.seed) : "") + " --script " + o.record->string();
+            if (!recorder.open(*o.record, header, &error)) {
+                std::cerr << "amber-trail: " << error << "\n";
+                SDL_Quit();
+                return kBadInput;
+            }
+        }
+
+        bool running = true;
+        desktop::DesktopHost::Options hostOptions;
+        hostOptions.ads = o.ads;
+        desktop::DesktopHost host(hostOptions, [&running] { running = false; });
+        runner::GameHooks hooks = runner::startGame();
+        Input input(window, host, hooks, recorder);
+        engine::log("desktop", "window %dx%d open", o.width, o.height);
+
+        const double step = 1.0 / 60.0;
+        const double frequency = double(SDL_GetPerformanceFrequency());
+        uint64_t last = SDL_GetPerformanceCounter();
+        double pending = step;  // the first frame at once
+        long steps = 0;
+        std::optional<fs::path> shotFile = o.shotFile;
+        while (running) {
+            for (SDL_Event e; SDL_PollEvent(&e);) running = input.handle(e) && running;
+            if (!running) break;
+            uint64_t now = SDL_GetPerformanceCounter();
+            pending = std::min(pending + double(now - last) / frequency, 0.25);  // after a stall, skip ahead
+            last = now;
+            int due = int(pending / step);
+            if (due == 0) {
+                SDL_Delay(Uint32(std::max(1.0, (step - pending) * 1000)));
+                continue;
+            }
+            pending -= due * step;
+            input.flushMove();
+            for (int i = 0; i < due && running; ++i) {
+                director->setDrawingEnabled(i == due - 1);  // only the last frame of a catch-up is shown
+                host.update(step);
+                director->tick(float(step));
+                ++steps;
+                if (steps == o.quitAfter) running = false;
+            }
+            window.beginPresent();
+            SDL_Rect viewport = window.viewport();
+            host.setViewport(viewport);
+            host.draw(window.renderer());
+            if (shotFile && steps >= o.shotAfter) {
+                if (window.savePicture(*shotFile, &error)) {
+                    engine::log("desktop", "window picture written to %s", shotFile->c_str());
+                } else {
+                    std::cerr << "amber-trail: " << error << "\n";
+                }
+                shotFile.reset();
+            }
+            window.present();
+        }
+        engine::log("desktop", "quit after %ld frames", steps);
+        director->setFramePresenter(nullptr);
+        director->reset();
+        engine::NativeBridge::getInstance().reset();
+        engine::AudioEngine::setInstance(nullptr);
+        engine::AutoreleasePool::getInstance().clear();
+    }
+    SDL_Quit();
+    return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = kOk;
+    auto options = parseOptions(argc, argv, &exitCode);
+    if (!options) return exitCode;
+    try {
+        return run(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "amber-trail: unexpected failure: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "amber-trail: unexpected failure\n";
+    }
+    return 1;
+}

@@ -1,0 +1,267 @@
+// amber-trail-headless: the game without a window, on a fixed 1/60 s step, driven by scripts,
+// the monkey or the built-in playthrough (docs/headless.md).
+#include <stdlib.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/LayoutReader.h"
+#include "engine/scene/Scene.h"
+#include "headless/runner/DemoPlaythrough.h"
+#include "headless/runner/Monkey.h"
+#include "headless/runner/PackLocation.h"
+#include "headless/runner/ScriptRunner.h"
+#include "headless/runner/Session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Exit { kOk = 0, kExpectFailed = 1, kBadInput = 2, kBadAssets = 3, kCannotWrite = 4 };
+
+constexpr const char* kUsage = R"(usage: amber-trail-headless [options]
+Runs the game without a window on a fixed 1/60 s step.
+  --window WxH       window size in pixels (default 768x1024)
+  --seed N           seed of the engine's random draws and of the monkey (default 0)
+  --assets DIR       the asset pack (default: the one next to the program)
+  --data-dir DIR     settings and photos (default: a fresh temporary folder, removed at exit)
+  --script FILE      run a script (docs/headless.md)
+  --monkey N         N random taps, drags, holds and back keys
+  --shots DIR        where "shot NAME" writes NAME.png (default: the current folder)
+  --dump FILE        write the state dump at exit
+  --layout NAME.csb  show one layout file alone (with --dump and --shots)
+  --demo             the built-in playthrough
+  --draw             draw every frame (otherwise only for screenshots)
+  --quiet            do not echo the log to stderr
+  --help, --version
+Exit: 0 ok, 1 an expect failed, 2 bad option or script line, 3 unusable asset pack,
+4 a dump, screenshot or the data folder could not be written.
+)";
+
+struct Options {
+    runner::Session::Config session;
+    std::optional<fs::path> assets, dataDir, script, shots, dump;
+    std::optional<std::string> layout;
+    int monkey = 0;
+    bool demo = false, quiet = false;
+};
+
+std::optional<uint64_t> parseUnsigned(std::string_view s) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<engine::Size> parseWindow(std::string_view s) {
+    size_t x = s.find('x');
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = parseUnsigned(s.substr(0, x)), h = parseUnsigned(s.substr(x + 1));
+    if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) return std::nullopt;
+    return engine::Size(float(*w), float(*h));
+}
+
+// Nullopt: exit with the code in `exitCode`.
+std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
+    Options o;
+    auto bad = [exitCode](const std::string& message) -> std::optional<Options> {
+        std::cerr << "amber-trail-headless: " << message << "\n(--help lists the options)\n";
+        *exitCode = kBadInput;
+        return std::nullopt;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string_view(argv[++i]);
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage;
+            *exitCode = kOk;
+            return std::nullopt;
+        } else if (a == "--version") {
+            std::cout << "amber-trail-headless " << AMBER_VERSION << "\n";
+            *exitCode = kOk;
+            return std::nullopt;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--draw") {
+            o.session.drawEveryFrame = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--window" || a == "--seed" || a == "--monkey" || a == "--assets" ||
+                   a == "--data-dir" || a == "--script" || a == "--shots" || a == "--dump" ||
+                   a == "--layout") {
+            auto v = value();
+            if (!v) return bad(std::string(a) + " wants a value");
+            if (a == "--window") {
+                auto size = parseWindow(*v);
+                if (!size) return bad("--window wants WxH, e.g. 768x1024");
+                o.session.window = *size;
+            } else if (a == "--seed") {
+                auto n = parseUnsigned(*v);
+                if (!n) return bad("--seed wants a whole number");
+                o.session.seed = *n;
+            } else if (a == "--monkey") {
+                auto n = parseUnsigned(*v);
+                if (!n || *n > 1000000) return bad("--monkey wants a count up to 1000000");
+                o.monkey = int(*n);
+            } else if (a == "--assets") {
+                o.assets = fs::path(*v);
+            } else if (a == "--data-dir") {
+                o.dataDir = fs::path(*v);
+            } else if (a == "--script") {
+                o.script = fs::path(*v);
+            } else if (a == "--shots") {
+                o.shots = fs::path(*v);
+            } else if (a == "--dump") {
+                o.dump = fs::path(*v);
+            } else {
+                o.layout = std::string(*v);
+            }
+        } else {
+            return bad("unknown option " + std::string(a));
+        }
+    }
+    return o;
+}
+
+// A fresh folder under the temporary folder, removed when the run ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "amber-trail-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ec;
+        if (!_path.empty()) fs::remove_all(_path, ec);
+    }
+    const fs::path& path() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+int run(const Options& o) {
+    std::string error;
+    if (o.assets) {
+        if (!runner::usePack(*o.assets, &error)) {
+            std::cerr << "amber-trail-headless: " << error << "\n";
+            return kBadAssets;
+        }
+    } else if (auto found = runner::findDefaultPack()) {
+        if (!runner::usePack(*found, &error)) {
+            std::cerr << "amber-trail-headless: " << error << "\n";
+            return kBadAssets;
+        }
+    } else {
+        engine::log("runner",
+                    "no asset pack found (give one with --assets DIR); pictures and sounds will be missing");
+    }
+
+    TemporaryFolder temporary;
+    runner::Session::Config config = o.session;
+    config.dataDir = o.dataDir ? *o.dataDir : temporary.path();
+    std::error_code ec;
+    if (config.dataDir.empty() ||
+        (fs::create_directories(config.dataDir, ec), !fs::is_directory(config.dataDir))) {
+        std::cerr << "amber-trail-headless: cannot use the data folder " << config.dataDir << "\n";
+        return kCannotWrite;
+    }
+    config.shotsDir = o.shots ? *o.shots : fs::path(".");
+    runner::Session session(config);
+
+    int exit = kOk;
+    if (o.layout) {
+        engine::Scene* scene = engine::Scene::create();
+        scene->setName("layout");
+        scene->addChild(engine::LayoutReader::createNodeWithFile(*o.layout));
+        session.runScene(scene);
+        session.frames(1);
+        if (engine::MissingAssets::getInstance().contains("layout", *o.layout)) {
+            std::cerr << "amber-trail-headless: the pack has no layout " << *o.layout << "\n";
+            exit = kBadAssets;
+        }
+        if (o.shots && exit == kOk) {
+            std::string name = fs::path(*o.layout).stem().string();
+            if (!session.saveShot(*o.shots / (name + ".png"), &error)) {
+                std::cerr << "amber-trail-headless: " << error << "\n";
+                exit = kCannotWrite;
+            }
+        }
+    } else {
+        session.startGame();
+        session.frames(1);
+    }
+
+    auto play = [&](const std::string& text, const std::string& name, std::ostream* trace) {
+        runner::ParsedScript script = runner::parseScript(text);
+        if (script.error) {
+            std::cerr << name << ":" << script.error->line << ": " << script.error->message << "\n";
+            return false;
+        }
+        runner::ScriptOutcome outcome = runner::runScript(session, script.commands, name, std::cerr, trace);
+        if (outcome.error) {
+            std::cerr << name << ":" << outcome.error->line << ": " << outcome.error->message << "\n";
+            return false;
+        }
+        if (outcome.expectFailures > 0) {
+            std::cerr << name << ": " << outcome.expectFailures << " expect(s) failed\n";
+            if (exit == kOk) exit = kExpectFailed;
+        }
+        return true;
+    };
+
+    // A script line that cannot run ends the run, but the dump is still written.
+    bool stopped = false;
+    if (o.script && exit == kOk) {
+        auto bytes = engine::readWholeFile(*o.script, &ec);
+        if (!bytes) {
+            std::cerr << "amber-trail-headless: cannot read the script " << *o.script << " (" << ec.message()
+                      << ")\n";
+            return kBadInput;
+        }
+        stopped = !play(std::string(bytes->begin(), bytes->end()), o.script->string(), nullptr);
+    }
+    if (!stopped && o.monkey > 0) runner::runMonkey(session, o.monkey, o.session.seed, std::cout);
+    if (!stopped && o.demo) {
+        std::cout << "demo playthrough:\n";
+        stopped = !play(runner::demoPlaythrough(o.shots.has_value()), "demo", &std::cout);
+        if (!stopped)
+            std::cout << (exit == kOk ? "demo: every check passed\n" : "demo: some checks failed\n");
+    }
+    if (stopped) exit = kBadInput;
+    if (o.dump && !session.writeDump(*o.dump, &error)) {
+        std::cerr << "amber-trail-headless: " << error << "\n";
+        if (exit == kOk) exit = kCannotWrite;
+    }
+    return exit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = kOk;
+    auto options = parseOptions(argc, argv, &exitCode);
+    if (!options) return exitCode;
+    if (options->quiet) engine::LogRecord::getInstance().setEchoToStderr(false);
+    try {
+        return run(*options);
+    } catch (const std::exception& e) {
+        std::cerr << "amber-trail-headless: unexpected failure: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "amber-trail-headless: unexpected failure\n";
+    }
+    return kCannotWrite;
+}

@@ -1,0 +1,49 @@
+# The runners: the script interface in-process (runner_tests), the headless program end to
+# end, and the desktop program under Xvfb where the tools exist.
+file(GLOB RUNNER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
+add_executable(runner_tests ${RUNNER_TESTS})
+target_link_libraries(runner_tests PRIVATE amber_runner amber_test_support GTest::gtest_main)
+amber_warnings(runner_tests)
+gtest_discover_tests(runner_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
+# End to end: each case runs the program and checks its exit code and output.
+set(RUNNER_E2E ${CMAKE_CURRENT_LIST_DIR}/e2e)
+function(amber_headless_case name exit pattern)
+    add_test(NAME headless.${name}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh ${exit} "${pattern}"
+                     $<TARGET_FILE:amber-trail-headless> ${ARGN})
+    set_tests_properties(headless.${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+amber_headless_case(every_command 0 "" --quiet --script ${RUNNER_E2E}/every_command.txt)
+amber_headless_case(expect_failures 1 "failing.txt:4: expect failed.*failing.txt:6: expect failed.*2 expect"
+                    --quiet --script ${RUNNER_E2E}/failing.txt)
+amber_headless_case(bad_line 2 "bad_line.txt:3: unknown command \"jump\"" --quiet --script ${RUNNER_E2E}/bad_line.txt)
+amber_headless_case(bad_point 2 "bad_point.txt:2: bad point" --quiet --script ${RUNNER_E2E}/bad_point.txt)
+amber_headless_case(missing_node 2 "missing_node.txt:2: no node @nowhere" --quiet
+                    --script ${RUNNER_E2E}/missing_node.txt)
+amber_headless_case(no_script_file 2 "cannot read the script" --quiet --script ${RUNNER_E2E}/does_not_exist.txt)
+amber_headless_case(missing_pack 3 "no such folder" --quiet --assets ${RUNNER_E2E}/no_such_pack)
+amber_headless_case(pack_without_index 3 "no index.json" --quiet --assets ${RUNNER_E2E})
+amber_headless_case(bad_option 2 "unknown option --fly" --fly)
+amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
+amber_headless_case(help 0 "--monkey N" --help)
+amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
+amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
+amber_headless_case(demo 0 "every check passed" --quiet --demo)
+amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)
+amber_headless_case(layout 0 "\"name\": \"panel\"" --quiet --assets ${RUNNER_E2E}/pack --layout probe.csb
+                    --dump /dev/stdout)
+
+# The desktop program in a real X server, clicked with real input events.
+find_program(XVFB_PROGRAM Xvfb)
+find_program(XDOTOOL_PROGRAM xdotool)
+find_program(XWD_PROGRAM xwd)
+if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
+    add_test(NAME desktop.xvfb
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_test.sh $<TARGET_FILE:amber-trail> $<TARGET_FILE:xwd_pixel>
+                     $<TARGET_FILE:amber-trail-headless>)
+    set_tests_properties(desktop.xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
+    amber_warnings(xwd_pixel)
+endif()
