@@ -4,9 +4,9 @@
 set -euo pipefail
 mode=${1:-build}
 pkgs=(cmake g++ make pkg-config libpixman-1-dev libpng-dev libjpeg-dev libpugixml-dev nlohmann-json3-dev
-      libsdl2-dev libsdl2-mixer-dev libcairo2-dev)
+      libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
 if [ "$mode" = test ]; then
-    pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool)
+    pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,131 @@
+#include "assets/generator/Paint.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+#include "assets/generator/Painters.h"
+#include "assets/generator/View.h"
+
+namespace assetgen {
+
+bool isKnownKind(const std::string& kind) {
+    return findKind(kind) != nullptr;
+}
+
+std::vector<std::string> knownKinds() {
+    std::vector<std::string> out;
+    for (const auto& k : kindTable()) out.push_back(k.name);
+    return out;
+}
+
+std::string expandNumber(const std::string& pattern, int number) {
+    auto at = pattern.find("%d");
+    if (at == std::string::npos) return pattern;
+    return pattern.substr(0, at) + std::to_string(number) + pattern.substr(at + 2);
+}
+
+namespace {
+
+Rgba readColor(const View& v) {
+    auto c = parseColor(v.str());
+    if (!c) v.fail("unknown colour \"" + v.str() + "\" (a palette name or #rrggbb)");
+    return *c;
+}
+
+}  // namespace
+
+PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> defaultSize, int index,
+                        std::optional<int> number) {
+    v.expectObject();
+    PaintSpec spec;
+    spec.kind = v["kind"].str();
+    if (!isKnownKind(spec.kind)) {
+        std::string all;
+        for (const auto& k : knownKinds()) all += (all.empty() ? "" : " ") + k;
+        v["kind"].fail("unknown kind \"" + spec.kind + "\"; known: " + all);
+    }
+    if (v.has("size")) {
+        View sv = v["size"];
+        auto [w, h] = sv.pair();
+        if (w < 1 || h < 1 || w > 4096 || h > 4096 || w != int(w) || h != int(h))
+            sv.fail("size must be two whole numbers in 1..4096");
+        spec.width = int(w);
+        spec.height = int(h);
+    } else if (defaultSize) {
+        spec.width = std::clamp((*defaultSize)[0], 1, 4096);
+        spec.height = std::clamp((*defaultSize)[1], 1, 4096);
+    } else {
+        v["size"];  // fails: missing key
+    }
+    if (v.has("colors")) {
+        View cv = v["colors"];
+        if (cv.size() == 0) cv.fail("expected at least one colour");
+        spec.color = readColor(cv.at(size_t(index) % cv.size()));
+        for (size_t i = 0; i < cv.size(); ++i) readColor(cv.at(i));
+    } else if (v.has("color")) {
+        spec.color = readColor(v["color"]);
+    }
+    if (v.has("accent")) spec.accent = readColor(v["accent"]);
+    spec.glyph = v.str("glyph", "");
+    spec.label = v.str("label", "");
+    if (number) spec.label = expandNumber(spec.label, *number);
+    spec.variant = v.integer("variant", index);
+    if (spec.variant < 0) v["variant"].fail("variant must not be negative");
+    return spec;
+}
+
+SurfacePtr renderPicture(const PaintSpec& spec) {
+    const KindInfo* kind = findKind(spec.kind);
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height));
+    if (!kind) return surface;
+    cairo_t* cr = cairo_create(surface.get());
+    double w = spec.width, h = spec.height;
+    Rgba main = spec.color.value_or(parseColor(kind->color).value_or(Rgba{}));
+    Rgba accent = spec.accent.value_or(parseColor(kind->accent).value_or(Rgba{}));
+
+    bool caption = !spec.label.empty() && !kind->ownsLabel && w >= 32 && h >= 32;
+    double captionH = caption ? std::clamp(h * 0.17, 10.0, 26.0) : 0;
+    Box area{0, 0, w, h};
+    if (!kind->fills) {
+        double margin = std::max(1.0, std::min(w, h) * 0.04);
+        area = area.inset(margin);
+        area.h -= captionH;
+    }
+    Pen pen(cr, area, spec, main, accent);
+    kind->paint(pen);
+
+    if (caption) {
+        Box pill{w * 0.06, h - captionH - std::max(1.0, h * 0.01), w * 0.88, captionH};
+        Pen lp(cr, Box{0, 0, w, h}, spec, main, accent);
+        lp.rrect(pill, captionH / 2);
+        lp.fill(Rgba{1, 1, 1, 0.82});
+        lp.text(spec.label, pill.inset(1), Rgba{0.36, 0.34, 0.41, 1}, captionH * 0.78);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+std::string encodePng(cairo_surface_t* surface) {
+    std::string out;
+    cairo_surface_write_to_png_stream(
+        surface,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out);
+    return out;
+}
+
+}  // namespace assetgen
+
+namespace assetgen {
+
+void releaseFontCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
+}  // namespace assetgen
