@@ -39,6 +39,7 @@ Plays the game in a window. Mouse or touch screen to touch; Escape or Backspace 
   --data-dir DIR        where the settings are kept (default: the XDG data folder)
   --seed N              seed of the engine's random draws
   --no-ads              advertisements are only logged, never shown
+  --test-scene          run the runner's small test scene instead of the game
   --record FILE         write the session's input as a headless script
   --shot-after N FILE   after N frames write what the window shows as a PNG
   --quit-after N        quit after N frames
@@ -49,7 +50,7 @@ struct Options {
     int width = 540, height = 960;
     std::optional<fs::path> assets, dataDir, record, shotFile;
     std::optional<uint64_t> seed;
-    bool ads = true;
+    bool ads = true, testScene = false;
     long shotAfter = -1, quitAfter = -1;
 };
 
@@ -83,6 +84,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return std::nullopt;
         } else if (a == "--no-ads") {
             o.ads = false;
+        } else if (a == "--test-scene") {
+            o.testScene = true;
         } else if (a == "--shot-after") {
             auto n = value();
             auto file = value();
@@ -321,7 +324,8 @@ int run(const Options& o) {
         runner::ScriptRecorder recorder;
         if (o.record) {
             std::string header =
-                "recorded by amber-trail " AMBER_VERSION "\nreplay: amber-trail-headless --window " +
+                "recorded by amber-trail " AMBER_VERSION "\nreplay: amber-trail-headless" +
+                std::string(o.testScene ? " --test-scene" : "") + " --window " +
                 std::to_string(o.width) + "x" + std::to_string(o.height) +
                 (o.seed ? " --seed " + std::to_string(*o.seed) : "") + " --script " + o.record->string();
             if (!recorder.open(*o.record, header, &error)) {
@@ -335,7 +339,7 @@ int run(const Options& o) {
         desktop::DesktopHost::Options hostOptions;
         hostOptions.ads = o.ads;
         desktop::DesktopHost host(hostOptions, [&running] { running = false; });
-        runner::GameHooks hooks = runner::startGame();
+        runner::GameHooks hooks = runner::startGame(o.testScene ? runner::Start::TestScene : runner::Start::Game);
         Input input(window, host, hooks, recorder);
         engine::log("desktop", "window %dx%d open", o.width, o.height);
 

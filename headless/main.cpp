@@ -38,6 +38,7 @@ Runs the game without a window on a fixed 1/60 s step.
   --dump FILE        write the state dump at exit
   --layout NAME.csb  show one layout file alone (with --dump and --shots)
   --demo             the built-in playthrough
+  --test-scene       run the runner's small test scene instead of the game
   --draw             draw every frame (otherwise only for screenshots)
   --quiet            do not echo the log to stderr
   --help, --version
@@ -50,7 +51,7 @@ struct Options {
     std::optional<fs::path> assets, dataDir, script, shots, dump;
     std::optional<std::string> layout;
     int monkey = 0;
-    bool demo = false, quiet = false;
+    bool demo = false, quiet = false, testScene = false;
 };
 
 std::optional<uint64_t> parseUnsigned(std::string_view s) {
@@ -92,6 +93,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return std::nullopt;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--test-scene") {
+            o.testScene = true;
         } else if (a == "--draw") {
             o.session.drawEveryFrame = true;
         } else if (a == "--quiet") {
@@ -201,7 +204,7 @@ int run(const Options& o) {
             }
         }
     } else {
-        session.startGame();
+        session.startGame(o.testScene ? runner::Start::TestScene : runner::Start::Game);
         session.frames(1);
     }
 
@@ -237,7 +240,7 @@ int run(const Options& o) {
     if (!stopped && o.monkey > 0) runner::runMonkey(session, o.monkey, o.session.seed, std::cout);
     if (!stopped && o.demo) {
         std::cout << "demo playthrough:\n";
-        stopped = !play(runner::demoPlaythrough(o.shots.has_value()), "demo", &std::cout);
+        stopped = !play(runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene : runner::Start::Game), "demo", &std::cout);
         if (!stopped)
             std::cout << (exit == kOk ? "demo: every check passed\n" : "demo: some checks failed\n");
     }

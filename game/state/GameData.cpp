@@ -87,6 +87,8 @@ GameData* GameData::getInstance() {
     return g_instance;
 }
 
+const GameData* GameData::peekInstance() { return g_instance; }
+
 void GameData::resetForTesting() {
     delete g_instance;
     g_instance = nullptr;

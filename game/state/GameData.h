@@ -18,6 +18,8 @@ public:
     using FlagList = std::vector<bool>;
 
     static GameData* getInstance();
+    // The record if it has been created, else null (for dumps, which must not create it).
+    static const GameData* peekInstance();
 
     void initDressupData();
     void initMakeupData();

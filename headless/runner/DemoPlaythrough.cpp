@@ -2,8 +2,33 @@
 
 namespace runner {
 
-std::string demoPlaythrough(bool withShots) {
+namespace {
+
+// The game from the start: the logo for 1.5 s, then the title screen.
+std::string gamePlaythrough(const char* shot) {
+    std::string s;
+    s += "wait 0.5\n";
+    s += std::string(shot) + "shot logo\n";
+    s += "expect /game/house == 0\n";
+    s += "expect /game/isSound == true\n";
+    s += "wait 1.2\n";
+    s += std::string(shot) + "shot title\n";
+    s += "expect /missing == []\n";
+    s += "background\n";
+    s += "wait 1\n";
+    s += "foreground\n";
+    s += "host reward true 2\n";
+    s += "wait 0.1\n";
+    s += "expect /game/ads/_isRewardCacheDone == true\n";
+    s += "expect /game/ads/rewardCount == 2\n";
+    return s;
+}
+
+}  // namespace
+
+std::string demoPlaythrough(bool withShots, Start start) {
     const char* shot = withShots ? "" : "# ";
+    if (start == Start::Game) return gamePlaythrough(shot);
     std::string s;
     s += "# The demo scene, played: the start button, the reward badge, the item, the photo.\n";
     s += "wait 0.5\n";

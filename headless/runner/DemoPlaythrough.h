@@ -3,8 +3,10 @@
 // as it goes. `withShots` adds screenshots at the main moments.
 #include <string>
 
+#include "headless/runner/Launch.h"
+
 namespace runner {
 
-std::string demoPlaythrough(bool withShots);
+std::string demoPlaythrough(bool withShots, Start start = Start::Game);
 
 }  // namespace runner

@@ -2,16 +2,15 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
+#include "game/app/GameApp.h"
 #include "headless/runner/DemoScene.h"
+#include "headless/runner/GameDump.h"
 
 namespace runner {
 
-GameHooks startGame() {
-    // --- The switch point. -----------------------------------------------------------------
-    // Until the game's launch code is wired in, both programs run the demo scene. To start the
-    // game instead: create the GameApp on the heap (it lives until the process ends), call
-    // applicationDidFinishLaunching(), and return hooks that forward background and foreground
-    // to it and dump the game's state.
+namespace {
+
+GameHooks startTestScene() {
     engine::Director::getInstance()->runWithScene(DemoScene::create());
     GameHooks hooks;
     hooks.didEnterBackground = [] {
@@ -25,6 +24,22 @@ GameHooks startGame() {
         engine::AudioEngine::getInstance()->resumeAllEffects();
     };
     hooks.dumpGame = [] { return DemoScene::dumpState(); };
+    return hooks;
+}
+
+}  // namespace
+
+GameHooks startGame(Start start) {
+    if (start == Start::TestScene) return startTestScene();
+    // One application object per process, as on the phone; it lives until the process ends.
+    static GameApp* app = new GameApp();
+    app->setHasView(true);
+    app->initGLContextAttrs();
+    app->applicationDidFinishLaunching();
+    GameHooks hooks;
+    hooks.didEnterBackground = [] { app->applicationDidEnterBackground(); };
+    hooks.willEnterForeground = [] { app->applicationWillEnterForeground(); };
+    hooks.dumpGame = [] { return dumpGameState(); };
     return hooks;
 }
 

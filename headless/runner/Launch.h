@@ -15,8 +15,12 @@ struct GameHooks {
     std::function<nlohmann::json()> dumpGame;
 };
 
+// What to start: the game itself, or the runner's small test scene (the runner's own tests
+// and --test-scene).
+enum class Start { Game, TestScene };
+
 // Starts the game on the director (window size, audio backend and host already set up) and
 // returns its hooks; every hook is set.
-GameHooks startGame();
+GameHooks startGame(Start start = Start::Game);
 
 }  // namespace runner

@@ -67,8 +67,8 @@ Session::~Session() {
     engine::AutoreleasePool::getInstance().clear();
 }
 
-void Session::startGame() {
-    _hooks = runner::startGame();
+void Session::startGame(Start start) {
+    _hooks = runner::startGame(start);
 }
 
 void Session::runScene(engine::Scene* scene) {

@@ -41,7 +41,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Starts the game (startGame()), or runs `scene` instead (the layout inspector).
-    void startGame();
+    void startGame(Start start = Start::Game);
     void runScene(engine::Scene* scene);
 
     // --- Time and input ------------------------------------------------------------

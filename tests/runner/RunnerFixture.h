@@ -22,7 +22,7 @@ protected:
         config.shotsDir = data.path() / "shots";
         std::filesystem::create_directories(config.dataDir);
         session = std::make_unique<runner::Session>(config);
-        session->startGame();
+        session->startGame(runner::Start::TestScene);
         session->frames(1);
     }
 

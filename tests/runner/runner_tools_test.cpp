@@ -39,7 +39,7 @@ TEST_F(RunnerTest, TheMonkeyReplaysExactlyUnderItsSeed) {
     runner::Session::Config config;
     config.dataDir = data.path() / "data";
     session = std::make_unique<runner::Session>(config);
-    session->startGame();
+    session->startGame(runner::Start::TestScene);
     session->frames(1);
     runMonkey(*session, 60, 42, out);
     EXPECT_EQ(fingerprint(dump()), a);

@@ -11,7 +11,7 @@ set(RUNNER_E2E ${CMAKE_CURRENT_LIST_DIR}/e2e)
 function(amber_headless_case name exit pattern)
     add_test(NAME headless.${name}
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh ${exit} "${pattern}"
-                     $<TARGET_FILE:amber-trail-headless> ${ARGN})
+                     $<TARGET_FILE:amber-trail-headless> --test-scene ${ARGN})
     set_tests_properties(headless.${name} PROPERTIES TIMEOUT 120)
 endfunction()
 
@@ -32,6 +32,11 @@ amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
 amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
 amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)
+# The game itself: the logo, the title screen, background and a reward callback.
+add_test(NAME headless.game_demo
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "demo: every check passed"
+                 $<TARGET_FILE:amber-trail-headless> --quiet --demo)
+set_tests_properties(headless.game_demo PROPERTIES TIMEOUT 120)
 amber_headless_case(layout 0 "\"name\": \"panel\"" --quiet --assets ${RUNNER_E2E}/pack --layout probe.csb
                     --dump /dev/stdout)
 

@@ -30,7 +30,7 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-SDL_AUDIODRIVER=dummy "$program" --window 540x960 --no-ads --data-dir "$work/data" --record "$work/recorded.txt" \
+SDL_AUDIODRIVER=dummy "$program" --test-scene --window 540x960 --no-ads --data-dir "$work/data" --record "$work/recorded.txt" \
     >"$work/out.txt" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --name "Amber Trail" | head -n1)
@@ -74,7 +74,7 @@ app_pid=
 grep -q "host: leaving the game" "$work/out.txt" || fail "no 'leaving the game' line"
 grep -q "^down " "$work/recorded.txt" || fail "the recorded script has no touch: $(cat "$work/recorded.txt")"
 grep -q "^key back" "$work/recorded.txt" || fail "the recorded script has no back key"
-"$headless" --quiet --window 540x960 --script "$work/recorded.txt" --dump "$work/replay.json" ||
+"$headless" --test-scene --quiet --window 540x960 --script "$work/recorded.txt" --dump "$work/replay.json" ||
     fail "the recorded script does not replay: $(cat "$work/recorded.txt")"
 grep -q '"taps": 1' "$work/replay.json" || fail "the replay did not press the start button once"
 echo "desktop under Xvfb: click, picture, back key, dialog, parent gate, quit and replay all work"
