@@ -36,7 +36,8 @@ Texture2D* makeTexture(int w, int h, uint32_t seed, bool roundCorners) {
         for (int x = 0; x < w; ++x, p += 4) {
             float dx = (x + 0.5f) / w - 0.5f, dy = (y + 0.5f) / h - 0.5f;
             bool inside = !roundCorners || dx * dx + dy * dy < 0.25f;
-            p[0] = uint8_t(x * 255 / w ^ seed), p[1] = uint8_t(y * 255 / h), p[2] = uint8_t(seed * 40 + x + y);
+            p[0] = uint8_t(x * 255 / w ^ seed), p[1] = uint8_t(y * 255 / h),
+            p[2] = uint8_t(seed * 40 + x + y);
             p[3] = inside ? 255 : 0;
         }
     Texture2D* t = Texture2D::create();
@@ -107,7 +108,8 @@ Frame& frame() {
         f->scene->sortAllChildren();
         for (Node* n : f->scene->getChildren()) {
             if (auto* s = dynamic_cast<Sprite*>(n)) {
-                f->quads.push_back({s->getTexture(), s->getNodeToWorldTransform(), s->getColor(), s->getOpacity()});
+                f->quads.push_back(
+                    {s->getTexture(), s->getNodeToWorldTransform(), s->getColor(), s->getOpacity()});
                 f->sprites.push_back(s);
             }
         }
@@ -131,14 +133,15 @@ pixman_image_t* wrap(Texture2D* t) {
 
 // Composites `src` (w × h texels) mapped by `world` (texel rows top-down, y up in world) over
 // the bounding box.
-void compositeQuad(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dst, int w, int h,
-                   const AffineTransform& world, int dstH) {
+void compositeQuad(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dst, int w,
+                   int h, const AffineTransform& world, int dstH) {
     // texel (u, v) → node (u, h − v) → world → pixel (x, dstH − y)
     AffineTransform m = AffineTransform{1, 0, 0, -1, 0, float(dstH)}.concat(world).concat(
         AffineTransform{1, 0, 0, -1, 0, float(h)});
     Rect box = m.apply(Rect(0, 0, float(w), float(h)));
     int x0 = std::max(0, int(std::floor(box.getMinX()))), y0 = std::max(0, int(std::floor(box.getMinY())));
-    int x1 = std::min(kWidth, int(std::ceil(box.getMaxX()))), y1 = std::min(dstH, int(std::ceil(box.getMaxY())));
+    int x1 = std::min(kWidth, int(std::ceil(box.getMaxX()))),
+        y1 = std::min(dstH, int(std::ceil(box.getMaxY())));
     if (x0 >= x1 || y0 >= y1) return;
     AffineTransform inv = m.inverse();
     pixman_f_transform ft{};
@@ -165,8 +168,8 @@ void drawDirect(Frame& f, pixman_image_t* dst, pixman_image_t* mask8) {
             pixman_color_t a{0, 0, 0, uint16_t(q.opacity * 257)};
             opacity = std::make_unique<Pixman>(pixman_image_create_solid_fill(&a));
         }
-        compositeQuad(PIXMAN_OP_OVER, src.image, opacity ? opacity->image : nullptr, dst, texture->getPixelsWide(),
-                      texture->getPixelsHigh(), q.world, kHeight);
+        compositeQuad(PIXMAN_OP_OVER, src.image, opacity ? opacity->image : nullptr, dst,
+                      texture->getPixelsWide(), texture->getPixelsHigh(), q.world, kHeight);
     }
     // Particles: one additive composite each through a per-channel colour mask.
     Pixman spark(wrap(f.particles->getTexture()));
@@ -190,13 +193,15 @@ void drawDirect(Frame& f, pixman_image_t* dst, pixman_image_t* mask8) {
     pixman_image_composite32(PIXMAN_OP_SRC, zero.image, nullptr, mask8, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     Pixman stencil(wrap(f.stencil->getTexture()));
     compositeQuad(PIXMAN_OP_OVER, stencil.image, nullptr, mask8, 300, 300,
-                  AffineTransform::translation(540, 1500).concat(f.stencil->getNodeToParentTransform()), kHeight);
+                  AffineTransform::translation(540, 1500).concat(f.stencil->getNodeToParentTransform()),
+                  kHeight);
     Pixman content(wrap(f.clipped->getTexture()));
     pixman_image_set_filter(mask8, PIXMAN_FILTER_NEAREST, nullptr, 0);
     const AffineTransform contentWorld = f.clipped->getNodeToWorldTransform();
     // Content composited through the mask over the stencil's box.
-    AffineTransform m = AffineTransform{1, 0, 0, -1, 0, float(kHeight)}.concat(contentWorld).concat(
-        AffineTransform{1, 0, 0, -1, 0, 400});
+    AffineTransform m = AffineTransform{1, 0, 0, -1, 0, float(kHeight)}
+                            .concat(contentWorld)
+                            .concat(AffineTransform{1, 0, 0, -1, 0, 400});
     AffineTransform inv = m.inverse();
     pixman_f_transform ft{};
     ft.m[0][0] = inv.a, ft.m[0][1] = inv.c, ft.m[0][2] = inv.tx;
@@ -206,7 +211,8 @@ void drawDirect(Frame& f, pixman_image_t* dst, pixman_image_t* mask8) {
     pixman_transform_from_pixman_f_transform(&t, &ft);
     pixman_image_set_transform(content.image, &t);
     pixman_image_set_filter(content.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_composite32(PIXMAN_OP_OVER, content.image, mask8, dst, 390, 270, 390, 270, 390, 270, 300, 300);
+    pixman_image_composite32(PIXMAN_OP_OVER, content.image, mask8, dst, 390, 270, 390, 270, 390, 270, 300,
+                             300);
 }
 
 void BM_Renderer(benchmark::State& state) {
@@ -229,7 +235,8 @@ void BM_RendererMoving(benchmark::State& state) {
     for (auto _ : state) {
         ++step;
         for (size_t i = 0; i < f.sprites.size(); ++i)
-            f.sprites[i]->setPosition(home[i] + Vec2(std::fmod(step * 0.37f, 1.0f), std::fmod(step * 0.61f, 1.0f)));
+            f.sprites[i]->setPosition(home[i] +
+                                      Vec2(std::fmod(step * 0.37f, 1.0f), std::fmod(step * 0.61f, 1.0f)));
         renderer.beginFrame();
         renderer.drawScene(f.scene.get());
         renderer.endFrame();
@@ -250,7 +257,8 @@ void BM_DirectPixman(benchmark::State& state) {
             uint32_t* px = copy->getPixels();
             for (int i = 0; i < copy->getPixelsWide() * copy->getPixelsHigh(); ++i) {
                 uint32_t a = px[i] >> 24, r = (px[i] >> 16) & 255, g = (px[i] >> 8) & 255, b = px[i] & 255;
-                px[i] = (a << 24) | ((r * q.color.r / 255) << 16) | ((g * q.color.g / 255) << 8) | (b * q.color.b / 255);
+                px[i] = (a << 24) | ((r * q.color.r / 255) << 16) | ((g * q.color.g / 255) << 8) |
+                        (b * q.color.b / 255);
             }
             f.tinted.push_back(copy);
         }

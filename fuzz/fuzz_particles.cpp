@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         system->update(0.25f);
         if (system->getParticleCount() > size_t(config.maxParticles)) __builtin_trap();
         for (const auto& p : system->getParticles())
-            if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.size)) __builtin_trap();
+            if (!std::isfinite(p.pos.x) || !std::isfinite(p.pos.y) || !std::isfinite(p.size))
+                __builtin_trap();
     }
     engine::AutoreleasePool::getInstance().clear();
     return 0;

@@ -42,7 +42,9 @@ struct BoundsD {
     }
 };
 
-int clampToInt(double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); }
+int clampToInt(double v, int lo, int hi) {
+    return int(std::clamp(v, double(lo), double(hi)));
+}
 
 // Whole pixels touched by the bounds, inside [0, w) × [0, h).
 PixelBox pixelsTouched(const BoundsD& b, int w, int h) {
@@ -70,7 +72,9 @@ int clipToBox(const PointD* in, int count, const PixelBox& box, PointD* out, int
         bool horizontal;
         double limit;
         double sign;
-    } edges[4] = {{true, double(box.x0), -1}, {true, double(box.x1), 1}, {false, double(box.y0), -1},
+    } edges[4] = {{true, double(box.x0), -1},
+                  {true, double(box.x1), 1},
+                  {false, double(box.y0), -1},
                   {false, double(box.y1), 1}};
     for (const auto& e : edges) {
         int m = 0;
@@ -104,9 +108,13 @@ void appendClipped(std::vector<PointD>& triangles, const PointD* polygon, int co
     }
 }
 
-pixman_op_t operatorFor(BlendMode blend) { return blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER; }
+pixman_op_t operatorFor(BlendMode blend) {
+    return blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+}
 
-uint8_t multiply255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+uint8_t multiply255(unsigned a, unsigned b) {
+    return uint8_t((a * b + 127) / 255);
+}
 
 struct Sampling {
     bool ok = false;
@@ -117,7 +125,8 @@ struct Sampling {
 // Sets how `image` is sampled so that target pixel centres map through the inverse of
 // `toPixel`; returns the source origin to pass along with the box. An integer translation
 // samples texels directly, which keeps pixman on its plain copy paths.
-Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box, pixman_repeat_t repeat) {
+Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box,
+                         pixman_repeat_t repeat) {
     Affine2D inv;
     if (!toPixel.invert(inv)) return {};
     pixman_image_set_repeat(image, repeat);
@@ -125,8 +134,8 @@ Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const P
     if (std::fabs(inv.a - 1) < kLinearEps && std::fabs(inv.b) < kLinearEps && std::fabs(inv.c) < kLinearEps &&
         std::fabs(inv.d - 1) < kLinearEps) {
         double rx = std::round(inv.tx), ry = std::round(inv.ty);
-        if (std::fabs(inv.tx - rx) < kOffsetEps && std::fabs(inv.ty - ry) < kOffsetEps && std::fabs(rx) < kLargest &&
-            std::fabs(ry) < kLargest) {
+        if (std::fabs(inv.tx - rx) < kOffsetEps && std::fabs(inv.ty - ry) < kOffsetEps &&
+            std::fabs(rx) < kLargest && std::fabs(ry) < kLargest) {
             pixman_image_set_transform(image, nullptr);
             pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
             return {true, true, box.x0 + int(rx), box.y0 + int(ry)};
@@ -137,15 +146,16 @@ Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const P
     ft.m[1][0] = inv.b, ft.m[1][1] = inv.d, ft.m[1][2] = inv.ty;
     ft.m[2][2] = 1;
     pixman_transform_t fixed;
-    if (!pixman_transform_from_pixman_f_transform(&fixed, &ft)) return {};  // beyond 16.16: far too small to see
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &ft))
+        return {};  // beyond 16.16: far too small to see
     pixman_image_set_transform(image, &fixed);
     pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     return {true, false, box.x0, box.y0};
 }
 
 void fillStencilBox(RenderTarget& target, const PixelBox& box) {
-    pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 8, box.x0, box.y0,
-                box.width(), box.height(), 0xff);
+    pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 8, box.x0,
+                box.y0, box.width(), box.height(), 0xff);
 }
 
 bool coversTarget(const PixelBox& box, const RenderTarget& target) {
@@ -173,7 +183,8 @@ pixman_image_t* Compositor::Scratch::get(pixman_format_code_t format, const Pixe
     return image.get();
 }
 
-void Compositor::addCoverage(pixman_image_t* mask, const std::vector<PointD>& triangles, int originX, int originY) {
+void Compositor::addCoverage(pixman_image_t* mask, const std::vector<PointD>& triangles, int originX,
+                             int originY) {
     std::vector<pixman_triangle_t>& fixed = _fixedTriangles;
     fixed.clear();
     for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
@@ -188,8 +199,8 @@ void Compositor::addCoverage(pixman_image_t* mask, const std::vector<PointD>& tr
     if (!fixed.empty()) pixman_add_triangles(mask, 0, 0, int(fixed.size()), fixed.data());
 }
 
-pixman_image_t* Compositor::coverageMask(const std::vector<PointD>& triangles, const PixelBox& box, bool antialias,
-                                         uint8_t opacity) {
+pixman_image_t* Compositor::coverageMask(const std::vector<PointD>& triangles, const PixelBox& box,
+                                         bool antialias, uint8_t opacity) {
     pixman_image_t* mask = _mask.get(PIXMAN_a8, box);
     if (!mask) return nullptr;
     if (antialias) {
@@ -205,7 +216,8 @@ pixman_image_t* Compositor::coverageMask(const std::vector<PointD>& triangles, c
     if (!bits) return nullptr;
     addCoverage(bits, triangles, box.x0, box.y0);
     PixmanImage alpha = solidImage(0, 0, 0, opacity);
-    pixman_image_composite32(PIXMAN_OP_SRC, alpha.get(), bits, mask, 0, 0, 0, 0, 0, 0, box.width(), box.height());
+    pixman_image_composite32(PIXMAN_OP_SRC, alpha.get(), bits, mask, 0, 0, 0, 0, 0, 0, box.width(),
+                             box.height());
     return mask;
 }
 
@@ -225,9 +237,10 @@ void Compositor::foldThreshold(RenderTarget& target, pixman_image_t* alpha, cons
 }
 
 void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
-                           const Affine2D& toPixel, const PointD* triangles, size_t triangleCount, bool antialias,
-                           Color4B tint, BlendMode blend, SourceHints hints) {
-    if (target.kind == RenderTarget::Kind::Discard || !target.image || !image || width <= 0 || height <= 0) return;
+                           const Affine2D& toPixel, const PointD* triangles, size_t triangleCount,
+                           bool antialias, Color4B tint, BlendMode blend, SourceHints hints) {
+    if (target.kind == RenderTarget::Kind::Discard || !target.image || !image || width <= 0 || height <= 0)
+        return;
     const double det = toPixel.determinant();
     if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
     const bool wholeImage = triangles == nullptr;
@@ -253,10 +266,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
     // An image whose outer ring is transparent fades into nothing either way; a turned one
     // magnified up to twice fades over at most a pixel, which is as good as antialiasing.
     const bool softEdgesSuffice = !upright && scaleX <= 2 && scaleY <= 2;
-    Edges edges = !wholeImage                                                   ? Edges::Coverage
+    Edges edges = !wholeImage                                                 ? Edges::Coverage
                   : !magnified || hints.transparentBorder || softEdgesSuffice ? Edges::Sampled
-                  : upright                                                     ? Edges::CentreBox
-                                                                                : Edges::Coverage;
+                  : upright                                                   ? Edges::CentreBox
+                                                                              : Edges::Coverage;
     if (edges == Edges::CentreBox) {
         PixelBox inside = pixelCentresInside(bounds, target.width, target.height);
         box = {std::max(box.x0, inside.x0), std::max(box.y0, inside.y0), std::min(box.x1, inside.x1),
@@ -277,8 +290,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
 
     if (target.kind == RenderTarget::Kind::Stencil) {
         if (stencilShape) {
-            if (edges == Edges::CentreBox) fillStencilBox(target, box);
-            else addCoverage(target.image, _triangles, 0, 0);
+            if (edges == Edges::CentreBox)
+                fillStencilBox(target, box);
+            else
+                addCoverage(target.image, _triangles, 0, 0);
             target.markDirty(box.x0, box.y0, box.x1, box.y1);
             return;
         }
@@ -314,26 +329,29 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
     pixman_op_t op = operatorFor(blend);
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // An opaque image that fills every pixel of the box replaces what is there.
-    const bool fills = edges == Edges::CentreBox ||
-                       (edges == Edges::Sampled && sampling.untransformed && sampling.srcX >= 0 && sampling.srcY >= 0 &&
-                        sampling.srcX + box.width() <= width && sampling.srcY + box.height() <= height);
+    const bool fills =
+        edges == Edges::CentreBox ||
+        (edges == Edges::Sampled && sampling.untransformed && sampling.srcX >= 0 && sampling.srcY >= 0 &&
+         sampling.srcX + box.width() <= width && sampling.srcY + box.height() <= height);
     const bool replaces = hints.opaque && white && tint.a == 255 && blend == BlendMode::Normal && fills;
     if (target.pendingClear) {
-        if (replaces && coversTarget(box, target)) target.pendingClear = false;
-        else resolveClear(target);
+        if (replaces && coversTarget(box, target))
+            target.pendingClear = false;
+        else
+            resolveClear(target);
     }
     if (replaces) op = PIXMAN_OP_SRC;
     if (white) {
-        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0, box.y0,
-                                 box.width(), box.height());
+        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0,
+                                 box.y0, box.width(), box.height());
         return;
     }
     if (blend == BlendMode::Additive && edges != Edges::Coverage) {
         // Adding leaves the destination unscaled, so a per-channel mask is exactly colour × texel.
         PixmanImage channels = solidImage(multiply255(tint.r, tint.a), multiply255(tint.g, tint.a),
                                           multiply255(tint.b, tint.a), tint.a, true);
-        pixman_image_composite32(PIXMAN_OP_ADD, image, channels.get(), target.image, sampling.srcX, sampling.srcY, 0,
-                                 0, box.x0, box.y0, box.width(), box.height());
+        pixman_image_composite32(PIXMAN_OP_ADD, image, channels.get(), target.image, sampling.srcX,
+                                 sampling.srcY, 0, 0, box.x0, box.y0, box.width(), box.height());
         return;
     }
     // OVER through a per-channel mask would also thin the destination's cover by channel, so
@@ -341,9 +359,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
     pixman_image_t* tinted = _colour.get(PIXMAN_a8r8g8b8, box);
     if (!tinted) return;
     PixmanImage channels = solidImage(tint.r, tint.g, tint.b, 255, true);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY, 0, 0, 0, 0,
-                             box.width(), box.height());
-    pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, 0, box.x0, box.y0, box.width(), box.height());
+    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY, 0, 0,
+                             0, 0, box.width(), box.height());
+    pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, 0, box.x0, box.y0, box.width(),
+                             box.height());
 }
 
 void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B colour, BlendMode blend) {
@@ -370,25 +389,30 @@ void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B
     }
 
     if (target.kind == RenderTarget::Kind::Stencil) {
-        const bool counts = target.alphaThreshold >= 1 || double(colour.a) > double(target.alphaThreshold) * 255.0;
+        const bool counts =
+            target.alphaThreshold >= 1 || double(colour.a) > double(target.alphaThreshold) * 255.0;
         if (!counts) return;
-        if (upright) fillStencilBox(target, box);
-        else addCoverage(target.image, _triangles, 0, 0);
+        if (upright)
+            fillStencilBox(target, box);
+        else
+            addCoverage(target.image, _triangles, 0, 0);
         target.markDirty(box.x0, box.y0, box.x1, box.y1);
         return;
     }
     if (colour.a == 0 && blend == BlendMode::Normal) return;
     const bool replaces = upright && colour.a == 255 && blend == BlendMode::Normal;
     if (target.pendingClear) {
-        if (replaces && coversTarget(box, target)) target.pendingClear = false;
-        else resolveClear(target);
+        if (replaces && coversTarget(box, target))
+            target.pendingClear = false;
+        else
+            resolveClear(target);
     }
     const uint8_t r = multiply255(colour.r, colour.a), g = multiply255(colour.g, colour.a),
                   b = multiply255(colour.b, colour.a);
     if (replaces) {
         uint32_t pixel = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32, box.x0,
-                    box.y0, box.width(), box.height(), pixel);
+        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32,
+                    box.x0, box.y0, box.width(), box.height(), pixel);
         return;
     }
     PixmanImage solid = solidImage(r, g, b, colour.a);

@@ -84,9 +84,9 @@ public:
     // whole image rectangle is drawn; with them only those triangles (target pixels, three
     // points each); `antialias` smooths their edges (meshes turn it off: their shared edges
     // would show seams). `tint` multiplies colour channels, `tint.a` is the opacity.
-    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height, const Affine2D& toPixel,
-                   const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
-                   SourceHints hints = {});
+    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
+                   const Affine2D& toPixel, const PointD* triangles, size_t triangleCount, bool antialias,
+                   Color4B tint, BlendMode blend, SourceHints hints = {});
     // A solid parallelogram, corners in target pixels in order around it; straight colour, a = opacity.
     void fillQuad(RenderTarget& target, const PointD corners[4], Color4B colour, BlendMode blend);
     // Performs a pending clear now (before compositing into the target by other means).

@@ -13,9 +13,13 @@ namespace engine {
 
 namespace {
 
-uint8_t unitToByte(float v) { return std::isfinite(v) ? uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)) : 0; }
+uint8_t unitToByte(float v) {
+    return std::isfinite(v) ? uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)) : 0;
+}
 
-Renderer& renderer() { return *Director::getInstance()->getRenderer(); }
+Renderer& renderer() {
+    return *Director::getInstance()->getRenderer();
+}
 
 }  // namespace
 
@@ -72,7 +76,9 @@ void RenderTexture::visit(Node* node) {
     if (ownPass) end();
 }
 
-Image* RenderTexture::newImage() const { return _texture->newImage(); }
+Image* RenderTexture::newImage() const {
+    return _texture->newImage();
+}
 
 bool RenderTexture::saveToFile(const std::string& path, bool withAlpha, SaveCallback callback) {
     if (path.empty()) {
@@ -106,7 +112,8 @@ void RenderTexture::draw(Renderer& renderer, const AffineTransform& worldTransfo
     const Color3B color = getDisplayedColor();
     auto times = [](uint8_t p, uint8_t q) { return uint8_t((unsigned(p) * q + 127) / 255); };
     _sprite->setOpacity(times(ownOpacity, opacity));
-    _sprite->setColor(Color3B(times(ownColor.r, color.r), times(ownColor.g, color.g), times(ownColor.b, color.b)));
+    _sprite->setColor(
+        Color3B(times(ownColor.r, color.r), times(ownColor.g, color.g), times(ownColor.b, color.b)));
     _sprite->visit(renderer, worldTransform);
     _sprite->setOpacity(ownOpacity);
     _sprite->setColor(ownColor);

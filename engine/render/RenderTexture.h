@@ -23,7 +23,9 @@ public:
 
     // `width` × `height` pixels (truncated to whole pixels), 8-bit RGBA, transparent. Null (and
     // one log line) for a size below one pixel or above 16384.
-    static RenderTexture* create(float width, float height) { return createObject<RenderTexture>(width, height); }
+    static RenderTexture* create(float width, float height) {
+        return createObject<RenderTexture>(width, height);
+    }
     using Node::init;
     bool init(float width, float height);
 
@@ -51,7 +53,7 @@ public:
     // as given. Returns false, logging why, for an empty path.
     bool saveToFile(const std::string& path, bool withAlpha = true, SaveCallback callback = nullptr);
     template <class F>
-        requires std::invocable<F&, RenderTexture*, const std::string&>
+    requires std::invocable<F&, RenderTexture*, const std::string&>
     bool saveToFile(const std::string& path, F&& callback) {
         return saveToFile(path, true, SaveCallback(std::forward<F>(callback)));
     }

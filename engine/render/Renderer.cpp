@@ -48,7 +48,9 @@ struct Surface {
     uint8_t* bytes() { return reinterpret_cast<uint8_t*>(storage.data()); }
 };
 
-Affine2D bottomUp(int height) { return {1, 0, 0, -1, 0, double(height)}; }
+Affine2D bottomUp(int height) {
+    return {1, 0, 0, -1, 0, double(height)};
+}
 
 // The affine map sending the three texel points `t` to the pixel points `q`; false when the
 // texel triangle is degenerate.
@@ -78,9 +80,12 @@ bool sameMap(const Affine2D& m, const Affine2D& n) {
 // diagonal: drawn as the whole image (a particle or a region quad).
 bool coversWholeTexture(const PointD uv[6]) {
     auto corner = [](double v, int& out) {
-        if (std::fabs(v) < 1e-6) out = 0;
-        else if (std::fabs(v - 1) < 1e-6) out = 1;
-        else return false;
+        if (std::fabs(v) < 1e-6)
+            out = 0;
+        else if (std::fabs(v - 1) < 1e-6)
+            out = 1;
+        else
+            return false;
         return true;
     };
     int cu[6], cv[6];
@@ -182,13 +187,14 @@ struct Renderer::Impl {
     pixman_image_t* wholeImage(const Texture2D& texture) {
         for (size_t i = 0; i < wrapped.size(); ++i) {
             Wrapped& w = wrapped[i];
-            if (w.id == texture.getUniqueId() && w.pixels == texture.getPixels() && w.width == texture.getPixelsWide() &&
-                w.height == texture.getPixelsHigh()) {
+            if (w.id == texture.getUniqueId() && w.pixels == texture.getPixels() &&
+                w.width == texture.getPixelsWide() && w.height == texture.getPixelsHigh()) {
                 if (i) std::rotate(wrapped.begin(), wrapped.begin() + long(i), wrapped.begin() + long(i) + 1);
                 return wrapped.front().image.get();
             }
         }
-        Wrapped w{texture.getUniqueId(), texture.getPixels(), texture.getPixelsWide(), texture.getPixelsHigh(), {}};
+        Wrapped w{
+            texture.getUniqueId(), texture.getPixels(), texture.getPixelsWide(), texture.getPixelsHigh(), {}};
         w.image.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, w.width, w.height,
                                                const_cast<uint32_t*>(texture.getPixels()), w.width * 4));
         if (!w.image) return nullptr;
@@ -201,30 +207,43 @@ struct Renderer::Impl {
     pixman_image_t* sourceFor(const Texture2D& texture, int x, int y, int w, int h, Color3B colour,
                               PixmanImage& holder) {
         if (colour != Color3B::WHITE) return tints.get(texture, x, y, w, h, colour);
-        if (x == 0 && y == 0 && w == texture.getPixelsWide() && h == texture.getPixelsHigh()) return wholeImage(texture);
-        holder.reset(pixman_image_create_bits(
-            PIXMAN_a8r8g8b8, w, h,
-            const_cast<uint32_t*>(texture.getPixels()) + size_t(y) * size_t(texture.getPixelsWide()) + size_t(x),
-            texture.getPixelsWide() * 4));
+        if (x == 0 && y == 0 && w == texture.getPixelsWide() && h == texture.getPixelsHigh())
+            return wholeImage(texture);
+        holder.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
+                                              const_cast<uint32_t*>(texture.getPixels()) +
+                                                  size_t(y) * size_t(texture.getPixelsWide()) + size_t(x),
+                                              texture.getPixelsWide() * 4));
         return holder.get();
     }
 
     // Draws a sprite quad through the draw cache when it is drawn the same way again; false
     // when the caller should draw it directly.
-    bool drawCached(RenderTarget& target, const Texture2D& texture, int x, int y, int w, int h, Color3B colour,
-                    const Affine2D& toPixel, uint8_t opacity, SourceHints hints) {
+    bool drawCached(RenderTarget& target, const Texture2D& texture, int x, int y, int w, int h,
+                    Color3B colour, const Affine2D& toPixel, uint8_t opacity, SourceHints hints) {
         const double ix = std::floor(toPixel.tx), iy = std::floor(toPixel.ty);
-        if (!std::isfinite(ix) || !std::isfinite(iy) || std::fabs(ix) > 1e8 || std::fabs(iy) > 1e8) return false;
-        DrawCache::Key key{texture.getUniqueId(), texture.getVersion(), x, y, w, h, colour, toPixel.a, toPixel.b,
-                           toPixel.c, toPixel.d, toPixel.tx - ix, toPixel.ty - iy};
+        if (!std::isfinite(ix) || !std::isfinite(iy) || std::fabs(ix) > 1e8 || std::fabs(iy) > 1e8)
+            return false;
+        DrawCache::Key key{texture.getUniqueId(),
+                           texture.getVersion(),
+                           x,
+                           y,
+                           w,
+                           h,
+                           colour,
+                           toPixel.a,
+                           toPixel.b,
+                           toPixel.c,
+                           toPixel.d,
+                           toPixel.tx - ix,
+                           toPixel.ty - iy};
         DrawCache::Entry* entry = drawCache.find(key);
         if (!entry) {
             if (!drawCache.offer(key)) return false;
             Affine2D local = toPixel;
             local.tx -= ix;
             local.ty -= iy;
-            PointD corners[4] = {local.apply({0, 0}), local.apply({double(w), 0}), local.apply({double(w), double(h)}),
-                                 local.apply({0, double(h)})};
+            PointD corners[4] = {local.apply({0, 0}), local.apply({double(w), 0}),
+                                 local.apply({double(w), double(h)}), local.apply({0, double(h)})};
             double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
             for (const PointD& p : corners) {
                 minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
@@ -242,16 +261,16 @@ struct Renderer::Impl {
             canvas.image = entry->image.get();
             canvas.width = bw;
             canvas.height = bh;
-            compositor.drawImage(canvas, source, w, h, Affine2D::translation(-bx, -by).concat(local), nullptr, 0, true,
-                                 Color4B(255, 255, 255, 255), BlendMode::Normal, hints);
+            compositor.drawImage(canvas, source, w, h, Affine2D::translation(-bx, -by).concat(local), nullptr,
+                                 0, true, Color4B(255, 255, 255, 255), BlendMode::Normal, hints);
             entry->opaque = std::all_of(entry->pixels.begin(), entry->pixels.end(),
                                         [](uint32_t px) { return (px >> 24) == 255; });
         }
         SourceHints cached;
         cached.opaque = entry->opaque;
         compositor.drawImage(target, entry->image.get(), entry->width, entry->height,
-                             Affine2D::translation(ix + entry->originX, iy + entry->originY), nullptr, 0, true,
-                             Color4B(255, 255, 255, opacity), BlendMode::Normal, cached);
+                             Affine2D::translation(ix + entry->originX, iy + entry->originY), nullptr, 0,
+                             true, Color4B(255, 255, 255, opacity), BlendMode::Normal, cached);
         return true;
     }
 
@@ -279,13 +298,20 @@ void Renderer::setFrameSize(const Size& size) {
     _impl->resetTargets();
 }
 
-int Renderer::getFrameWidth() const { return _impl->width; }
-int Renderer::getFrameHeight() const { return _impl->height; }
-const uint32_t* Renderer::getFramePixels() const { return _impl->frame.storage.data(); }
+int Renderer::getFrameWidth() const {
+    return _impl->width;
+}
+int Renderer::getFrameHeight() const {
+    return _impl->height;
+}
+const uint32_t* Renderer::getFramePixels() const {
+    return _impl->frame.storage.data();
+}
 
 void Renderer::beginFrame() {
     if (_impl->targets.size() > 1)
-        log("render", "a frame began inside %zu unfinished targets; they were closed", _impl->targets.size() - 1);
+        log("render", "a frame began inside %zu unfinished targets; they were closed",
+            _impl->targets.size() - 1);
     _impl->ensureFrame();
     _impl->resetTargets();
     RenderTarget& frame = _impl->targets.front().target;
@@ -299,7 +325,8 @@ void Renderer::drawScene(Node* scene) {
 
 void Renderer::endFrame() {
     if (_impl->targets.size() > 1) {
-        log("render", "a frame ended inside %zu unfinished targets; they were closed", _impl->targets.size() - 1);
+        log("render", "a frame ended inside %zu unfinished targets; they were closed",
+            _impl->targets.size() - 1);
         _impl->resetTargets();
     }
     Compositor::resolveClear(_impl->targets.front().target);
@@ -312,7 +339,9 @@ Image* Renderer::newFrameImage() const {
     uint8_t* out = image->getData();
     for (uint32_t px : _impl->frame.storage) {
         uint32_t a = px >> 24;
-        auto straight = [a](uint32_t c) { return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0; };
+        auto straight = [a](uint32_t c) {
+            return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
+        };
         *out++ = straight((px >> 16) & 255);
         *out++ = straight((px >> 8) & 255);
         *out++ = straight(px & 255);
@@ -415,8 +444,9 @@ void Renderer::beginClipContent() {
     if (m.targets.back().role != Impl::Role::Stencil) return;
     const RenderTarget stencil = m.targets.back().target;
     const RenderTarget& parent = m.targets[m.targets.size() - 2].target;
-    PixelBox region = clip.inverted ? PixelBox{0, 0, parent.width, parent.height}
-                                    : PixelBox{stencil.dirtyX0, stencil.dirtyY0, stencil.dirtyX1, stencil.dirtyY1};
+    PixelBox region = clip.inverted
+                          ? PixelBox{0, 0, parent.width, parent.height}
+                          : PixelBox{stencil.dirtyX0, stencil.dirtyY0, stencil.dirtyX1, stencil.dirtyY1};
     clip.region = region;
     Impl::Entry entry;
     entry.role = Impl::Role::ClipContent;
@@ -461,8 +491,8 @@ void Renderer::endClip() {
                 for (int x = 0; x < mask.width; ++x) bytes[size_t(y) * size_t(stride) + size_t(x)] ^= 0xff;
             dirty = {0, 0, mask.width, mask.height};
         }
-        pixman_image_composite32(PIXMAN_OP_OVER, content.image, mask.image.get(), parent.image, 0, 0, r.x0, r.y0,
-                                 r.x0, r.y0, r.width(), r.height());
+        pixman_image_composite32(PIXMAN_OP_OVER, content.image, mask.image.get(), parent.image, 0, 0, r.x0,
+                                 r.y0, r.x0, r.y0, r.width(), r.height());
     }
     // Leave the mask zeroed for the next clip at this depth.
     if (!dirty.empty()) {
@@ -473,7 +503,9 @@ void Renderer::endClip() {
     }
 }
 
-bool Renderer::isDrawingStencil() const { return _impl->current().kind == RenderTarget::Kind::Stencil; }
+bool Renderer::isDrawingStencil() const {
+    return _impl->current().kind == RenderTarget::Kind::Stencil;
+}
 
 // --- Deferred work ---------------------------------------------------------------------
 
@@ -488,11 +520,14 @@ void Renderer::runPendingWork() {
     for (auto& w : work) w();
 }
 
-bool Renderer::hasPendingWork() const { return !_impl->pending.empty(); }
+bool Renderer::hasPendingWork() const {
+    return !_impl->pending.empty();
+}
 
 // --- Primitives ------------------------------------------------------------------------
 
-void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& world, Color3B color, uint8_t opacity) {
+void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& world, Color3B color,
+                           uint8_t opacity) {
     Impl& m = *_impl;
     RenderTarget& target = m.current();
     if (target.kind == RenderTarget::Kind::Discard) return;
@@ -512,7 +547,8 @@ void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& worl
     const double storedW = quad.rotated ? sh : sw, storedH = quad.rotated ? sw : sh;
     const int texW = texture->getPixelsWide(), texH = texture->getPixelsHigh();
     auto texel = [](double v, int limit) { return int(std::clamp(std::round(v), 0.0, double(limit))); };
-    const int x0 = texel(ox, texW), y0 = texel(oy, texH), x1 = texel(ox + storedW, texW), y1 = texel(oy + storedH, texH);
+    const int x0 = texel(ox, texW), y0 = texel(oy, texH), x1 = texel(ox + storedW, texW),
+              y1 = texel(oy + storedH, texH);
     if (x0 >= x1 || y0 >= y1) return;
 
     // Sub-image texel → stored rectangle → as drawn (u right, v down) → flipped → node → pixel.
@@ -527,10 +563,13 @@ void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& worl
     const int w = x1 - x0, h = y1 - y0;
     SourceHints hints;
     hints.opaque = texture->isOpaque();  // kept per version; then every part is opaque too
-    hints.transparentBorder = x0 == 0 && y0 == 0 && w == texW && h == texH ? texture->hasTransparentBorder()
-                                                                          : texture->hasTransparentBorder(x0, y0, w, h);
-    if (stencil) color = Color3B::WHITE;  // only alpha counts
-    else if (m.drawCached(target, *texture, x0, y0, w, h, color, toPixel, opacity, hints)) return;
+    hints.transparentBorder = x0 == 0 && y0 == 0 && w == texW && h == texH
+                                  ? texture->hasTransparentBorder()
+                                  : texture->hasTransparentBorder(x0, y0, w, h);
+    if (stencil)
+        color = Color3B::WHITE;  // only alpha counts
+    else if (m.drawCached(target, *texture, x0, y0, w, h, color, toPixel, opacity, hints))
+        return;
     PixmanImage holder;
     pixman_image_t* image = m.sourceFor(*texture, x0, y0, w, h, color, holder);
     if (!image) return;
@@ -546,7 +585,8 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& world, Col
     const double x0 = rect.getMinX(), y0 = rect.getMinY(), x1 = rect.getMaxX(), y1 = rect.getMaxY();
     PointD corners[4] = {toPixel.apply({x0, y0}), toPixel.apply({x1, y0}), toPixel.apply({x1, y1}),
                          toPixel.apply({x0, y1})};
-    _impl->compositor.fillQuad(target, corners, Color4B(color.r, color.g, color.b, opacity), BlendMode::Normal);
+    _impl->compositor.fillQuad(target, corners, Color4B(color.r, color.g, color.b, opacity),
+                               BlendMode::Normal);
 }
 
 void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* positions, const float* uvs,
@@ -555,7 +595,8 @@ void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* posi
     Impl& m = *_impl;
     RenderTarget& target = m.current();
     if (target.kind == RenderTarget::Kind::Discard) return;
-    if (!texture || !positions || !uvs || !indices || texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0)
+    if (!texture || !positions || !uvs || !indices || texture->getPixelsWide() <= 0 ||
+        texture->getPixelsHigh() <= 0)
         return;
     const bool stencil = target.kind == RenderTarget::Kind::Stencil;
     if (rgba.a == 0 && !(stencil && target.alphaThreshold >= 1)) return;
@@ -610,8 +651,9 @@ void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* posi
     const BlendMode blend = additive ? BlendMode::Additive : BlendMode::Normal;
     for (const Impl::Group& g : m.groups) {
         const bool whole = g.count == 2 && coversWholeTexture(g.uv);
-        m.compositor.drawImage(target, image, texW, texH, g.map, whole ? nullptr : m.trianglePoints.data() + g.first * 3,
-                               whole ? 0 : g.count, antialias, rgba, blend, hints);
+        m.compositor.drawImage(target, image, texW, texH, g.map,
+                               whole ? nullptr : m.trianglePoints.data() + g.first * 3, whole ? 0 : g.count,
+                               antialias, rgba, blend, hints);
     }
 }
 

@@ -85,9 +85,9 @@ public:
     // in 0..1 texture space (v down), two floats per vertex, three indices per triangle.
     // `rgba` multiplies each texel (straight colour, alpha included). Additive blending adds
     // the tinted texels to the target instead of covering it.
-    void drawTexturedTriangles(const Texture2D* texture, const float* positions, const float* uvs, size_t vertexCount,
-                               const uint16_t* indices, size_t indexCount, const AffineTransform& world,
-                               Color4B rgba, bool additive = false);
+    void drawTexturedTriangles(const Texture2D* texture, const float* positions, const float* uvs,
+                               size_t vertexCount, const uint16_t* indices, size_t indexCount,
+                               const AffineTransform& world, Color4B rgba, bool additive = false);
 
 private:
     struct Impl;

@@ -55,7 +55,9 @@ bool Texture2D::isOpaque() const {
 
 bool Texture2D::hasTransparentBorder(int x, int y, int w, int h) const {
     if (w <= 0 || h <= 0) return false;
-    auto clear = [this](int col, int row) { return (_pixels[size_t(row) * size_t(_width) + size_t(col)] >> 24) == 0; };
+    auto clear = [this](int col, int row) {
+        return (_pixels[size_t(row) * size_t(_width) + size_t(col)] >> 24) == 0;
+    };
     for (int col = x; col < x + w; ++col)
         if (!clear(col, y) || !clear(col, y + h - 1)) return false;
     for (int row = y; row < y + h; ++row)
@@ -80,7 +82,9 @@ Image* Texture2D::newImage() const {
     for (size_t i = 0; i < _pixels.size(); ++i, out += 4) {
         uint32_t px = _pixels[i];
         uint32_t a = px >> 24;
-        auto unpremultiply = [a](uint32_t c) { return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0; };
+        auto unpremultiply = [a](uint32_t c) {
+            return a ? uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)) : 0;
+        };
         out[0] = unpremultiply((px >> 16) & 255);
         out[1] = unpremultiply((px >> 8) & 255);
         out[2] = unpremultiply(px & 255);

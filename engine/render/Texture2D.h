@@ -26,6 +26,7 @@ public:
     int getPixelsHigh() const { return _height; }
     // One point is one pixel: there is no content scale.
     Size getContentSize() const { return Size(float(_width), float(_height)); }
+    // Whoever writes the pixels calls markChanged() afterwards, or cached draws go stale.
     uint32_t* getPixels() { return _pixels.data(); }
     const uint32_t* getPixels() const { return _pixels.data(); }
     // Bumped whenever the pixels change, so that tinted copies are rebuilt.

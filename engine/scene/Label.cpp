@@ -43,8 +43,10 @@ std::vector<std::vector<uint32_t>> splitLines(const std::string& text) {
             }
         }
         i += len;
-        if (cp == '\n') lines.emplace_back();
-        else if (cp != '\r') lines.back().push_back(cp);
+        if (cp == '\n')
+            lines.emplace_back();
+        else if (cp != '\r')
+            lines.back().push_back(cp);
     }
     return lines;
 }
@@ -71,7 +73,9 @@ void Label::setSystemFontSize(float size) {
     layout();
 }
 
-void Label::setTextColor(const Color4B& color) { _textColor = color; }
+void Label::setTextColor(const Color4B& color) {
+    _textColor = color;
+}
 
 void Label::setHorizontalAlignment(HAlignment alignment) {
     if (alignment == _alignment) return;
@@ -86,7 +90,8 @@ void Label::layout() {
     for (const auto& line : lines) longest = std::max(longest, line.size());
     const float scale = _fontSize / kCellHeight;
     const int width = std::min(kMaxTexturePixels, int(std::lround(double(longest) * kCellWidth * scale)));
-    const int height = std::min(kMaxTexturePixels, int(std::lround(double(lines.size()) * kCellHeight * scale)));
+    const int height =
+        std::min(kMaxTexturePixels, int(std::lround(double(lines.size()) * kCellHeight * scale)));
     if (_text.empty() || width <= 0 || height <= 0) {
         _texture.reset();
         setContentSize(Size(0, _text.empty() ? 0 : float(height)));
@@ -131,7 +136,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     quad.dest = quad.source;
     const Color3B node = getDisplayedColor();
     auto times = [](uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * b + 127) / 255); };
-    const Color3B color(times(node.r, _textColor.r), times(node.g, _textColor.g), times(node.b, _textColor.b));
+    const Color3B color(times(node.r, _textColor.r), times(node.g, _textColor.g),
+                        times(node.b, _textColor.b));
     renderer.drawTexture(quad, worldTransform, color, times(getDisplayedOpacity(), _textColor.a));
 }
 

@@ -16,7 +16,9 @@ public:
     enum class HAlignment { LEFT, CENTER, RIGHT };
 
     static Label* create() { return createObject<Label>(std::string(), 16.0f); }
-    static Label* create(const std::string& text, float fontSize) { return createObject<Label>(text, fontSize); }
+    static Label* create(const std::string& text, float fontSize) {
+        return createObject<Label>(text, fontSize);
+    }
     static Label* createWithSystemFont(const std::string& text, const std::string& /*font*/, float fontSize) {
         return createObject<Label>(text, fontSize);
     }

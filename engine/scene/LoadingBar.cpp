@@ -44,8 +44,8 @@ void LoadingBar::draw(Renderer& renderer, const AffineTransform& worldTransform)
     quad.texture = _picture->getTexture();
     quad.rotated = _picture->isTextureRectRotated();
     // A frame stored turned a quarter clockwise runs along the texture's y axis.
-    quad.source = Rect(rect.origin.x + (quad.rotated ? 0 : skipped), rect.origin.y + (quad.rotated ? skipped : 0),
-                       shown, h);
+    quad.source = Rect(rect.origin.x + (quad.rotated ? 0 : skipped),
+                       rect.origin.y + (quad.rotated ? skipped : 0), shown, h);
     const Vec2& offset = _picture->getOffsetPosition();
     quad.dest = Rect(offset.x + skipped, offset.y, shown, h);
     renderer.drawTexture(quad, worldTransform, getDisplayedColor(), getDisplayedOpacity());

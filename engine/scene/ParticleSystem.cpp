@@ -73,7 +73,8 @@ bool inflateIfCompressed(std::vector<uint8_t>& bytes) {
         if (status != Z_OK && status != Z_STREAM_END) break;
         out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
         if (out.size() > kMaxEmbeddedPicture) status = Z_MEM_ERROR;
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_DATA_ERROR;  // truncated
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            status = Z_DATA_ERROR;  // truncated
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END) return false;
@@ -101,7 +102,8 @@ Texture2D* particleTexture(const ParticleSystemConfig& config, const std::string
     TextureCache& cache = TextureCache::getInstance();
     const std::string& name = config.textureFileName;
     std::string folder;
-    if (size_t slash = plistName.find_last_of('/'); slash != std::string::npos) folder = plistName.substr(0, slash + 1);
+    if (size_t slash = plistName.find_last_of('/'); slash != std::string::npos)
+        folder = plistName.substr(0, slash + 1);
     if (!name.empty()) {
         for (const std::string& candidate : {folder + name, name}) {
             if (candidate.empty()) continue;
@@ -115,7 +117,9 @@ Texture2D* particleTexture(const ParticleSystemConfig& config, const std::string
     return nullptr;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 Color4F varied(const Color4F& base, const Color4F& variance) {
     Random& rng = Random::getInstance();
@@ -224,9 +228,12 @@ void ParticleSystem::onExit() {
 
 Vec2 ParticleSystem::emitterOrigin() const {
     switch (_config.positionType) {
-        case PositionType::Free: return convertToWorldSpace(Vec2::ZERO);
-        case PositionType::Relative: return getPosition();
-        case PositionType::Grouped: break;
+        case PositionType::Free:
+            return convertToWorldSpace(Vec2::ZERO);
+        case PositionType::Relative:
+            return getPosition();
+        case PositionType::Grouped:
+            break;
     }
     return Vec2::ZERO;
 }
@@ -352,8 +359,9 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& worldTransf
         const float half = p.size / 2, radians = p.rotation * kDegToRad;
         const float cr = std::cos(radians) * half, sr = std::sin(radians) * half;
         // Corners (−h, −h), (h, −h), (h, h), (−h, h) turned clockwise.
-        const float positions[8] = {centre.x - cr - sr, centre.y + sr - cr, centre.x + cr - sr, centre.y - sr - cr,
-                                    centre.x + cr + sr, centre.y - sr + cr, centre.x - cr + sr, centre.y + sr + cr};
+        const float positions[8] = {centre.x - cr - sr, centre.y + sr - cr, centre.x + cr - sr,
+                                    centre.y - sr - cr, centre.x + cr + sr, centre.y - sr + cr,
+                                    centre.x - cr + sr, centre.y + sr + cr};
         const Color4B rgba(uint8_t(std::lround(clamp01(p.color.r) * tint.r)),
                            uint8_t(std::lround(clamp01(p.color.g) * tint.g)),
                            uint8_t(std::lround(clamp01(p.color.b) * tint.b)), uint8_t(std::lround(a * 255)));

@@ -19,11 +19,11 @@ public:
     using PositionType = ParticleSystemConfig::PositionType;
 
     // Null (one log line) when the file is missing or not a particle list.
-    static ParticleSystem* create(const std::string& plistName) { return createObject<ParticleSystem>(plistName); }
-    // An emitter of up to `count` particles with nothing else set (configure it in code).
-    static ParticleSystem* createWithTotalParticles(int count) {
-        return createObject<ParticleSystem>(count);
+    static ParticleSystem* create(const std::string& plistName) {
+        return createObject<ParticleSystem>(plistName);
     }
+    // An emitter of up to `count` particles with nothing else set (configure it in code).
+    static ParticleSystem* createWithTotalParticles(int count) { return createObject<ParticleSystem>(count); }
     static ParticleSystem* createWithConfig(const ParticleSystemConfig& config, Texture2D* texture) {
         return createObject<ParticleSystem>(config, texture);
     }
@@ -34,8 +34,8 @@ public:
 
     // One live particle, in the system's space (Grouped) or as last drawn.
     struct Particle {
-        Vec2 pos;        // relative to where the emitter was at birth
-        Vec2 startPos;   // emitter at birth: world (Free) or parent space (Relative)
+        Vec2 pos;       // relative to where the emitter was at birth
+        Vec2 startPos;  // emitter at birth: world (Free) or parent space (Relative)
         Color4F color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;  // degrees, clockwise

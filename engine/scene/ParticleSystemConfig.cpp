@@ -34,8 +34,8 @@ struct Reader {
         return v ? v->asString() : std::string();
     }
     Color4F colour(const std::string& prefix, float fallback) const {
-        return {number(prefix + "Red", fallback), number(prefix + "Green", fallback), number(prefix + "Blue", fallback),
-                number(prefix + "Alpha", fallback)};
+        return {number(prefix + "Red", fallback), number(prefix + "Green", fallback),
+                number(prefix + "Blue", fallback), number(prefix + "Alpha", fallback)};
     }
 };
 
@@ -55,11 +55,36 @@ void ParticleSystemConfig::sanitize(const std::string& source) {
             changed = true;
         }
     };
-    for (float* v : {&emissionRate, &life, &lifeVar, &angle, &angleVar, &sourcePosition.x, &sourcePosition.y,
-                     &sourcePositionVar.x, &sourcePositionVar.y, &gravity.x, &gravity.y, &speed, &speedVar,
-                     &radialAccel, &radialAccelVar, &tangentialAccel, &tangentialAccelVar, &startRadius,
-                     &startRadiusVar, &endRadius, &endRadiusVar, &rotatePerSecond, &rotatePerSecondVar, &startSize,
-                     &startSizeVar, &endSizeVar, &startSpin, &startSpinVar, &endSpin, &endSpinVar})
+    for (float* v : {&emissionRate,
+                     &life,
+                     &lifeVar,
+                     &angle,
+                     &angleVar,
+                     &sourcePosition.x,
+                     &sourcePosition.y,
+                     &sourcePositionVar.x,
+                     &sourcePositionVar.y,
+                     &gravity.x,
+                     &gravity.y,
+                     &speed,
+                     &speedVar,
+                     &radialAccel,
+                     &radialAccelVar,
+                     &tangentialAccel,
+                     &tangentialAccelVar,
+                     &startRadius,
+                     &startRadiusVar,
+                     &endRadius,
+                     &endRadiusVar,
+                     &rotatePerSecond,
+                     &rotatePerSecondVar,
+                     &startSize,
+                     &startSizeVar,
+                     &endSizeVar,
+                     &startSpin,
+                     &startSpinVar,
+                     &endSpin,
+                     &endSpinVar})
         finite(*v, 0);
     finite(duration, -1);
     finite(endSize, -1);
@@ -104,7 +129,8 @@ bool readParticleSystemConfig(const PlistValue& root, const std::string& source,
     c.angle = r.number("angle", 0);
     c.angleVar = r.number("angleVariance", 0);
     c.sourcePosition = Vec2(r.number("sourcePositionx", 0), r.number("sourcePositiony", 0));
-    c.sourcePositionVar = Vec2(r.number("sourcePositionVariancex", 0), r.number("sourcePositionVariancey", 0));
+    c.sourcePositionVar =
+        Vec2(r.number("sourcePositionVariancex", 0), r.number("sourcePositionVariancey", 0));
     c.emitterType = r.integer("emitterType", 0) == 1 ? ParticleSystemConfig::EmitterType::Radius
                                                      : ParticleSystemConfig::EmitterType::Gravity;
     int position = r.integer("positionType", 0);

@@ -73,7 +73,7 @@ TEST(RenderClipping, ThresholdAndInversionChooseWhatShows) {
 TEST(RenderClipping, NestedClipsIntersectAndStencilsMoveWithTheNode) {
     Harness h(Size(64, 64));
     ClippingNode* outer = ClippingNode::create(LayerColor::create(kRed, 40, 64));  // x 0 … 40
-    outer->setPosition(4, 0);                                                     // x 4 … 44
+    outer->setPosition(4, 0);                                                      // x 4 … 44
     h.scene()->addChild(outer);
     LayerColor* innerStencil = LayerColor::create(kRed, 40, 64);
     innerStencil->setPosition(20, 0);  // x 24 … 64 in world space

@@ -48,7 +48,8 @@ Sprite* marked(float x, float y) {
 Node* stripes() {
     Node* n = Node::create();
     for (int i = 0; i < 8; ++i) {
-        LayerColor* l = LayerColor::create(i % 2 ? Color4B(250, 200, 40, 255) : Color4B(40, 160, 220, 255), 8, 64);
+        LayerColor* l =
+            LayerColor::create(i % 2 ? Color4B(250, 200, 40, 255) : Color4B(40, 160, 220, 255), 8, 64);
         l->setPosition(float(i * 8), 0);
         n->addChild(l);
     }
@@ -198,10 +199,8 @@ TEST(RenderGolden, ScenesMatchTheirReferences) {
         std::function<void(Scene*)> build;
     };
     const Case cases[] = {
-        {"render_transforms", transforms},
-        {"render_colour_opacity", colourAndOpacity},
-        {"render_clipping", clipping},
-        {"render_texture_and_bar", renderTextureAndBar},
+        {"render_transforms", transforms}, {"render_colour_opacity", colourAndOpacity},
+        {"render_clipping", clipping},     {"render_texture_and_bar", renderTextureAndBar},
         {"render_labels", labels},
     };
     for (const Case& c : cases) {
@@ -210,6 +209,7 @@ TEST(RenderGolden, ScenesMatchTheirReferences) {
         c.build(h.scene());
         // The third frame draws still sprites from the draw cache: it must look the same.
         for (int frame = 1; frame <= 3; ++frame)
-            EXPECT_TRUE(render_test::matchesGolden(*render_test::drawFrame(), c.name, 2, 4)) << "frame " << frame;
+            EXPECT_TRUE(render_test::matchesGolden(*render_test::drawFrame(), c.name, 2, 4))
+                << "frame " << frame;
     }
 }

@@ -28,7 +28,8 @@ using testing_support::TempDir;
 namespace {
 
 std::string plist(const std::string& entries) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries + "</dict></plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + entries +
+           "</dict></plist>";
 }
 std::string real(const std::string& key, double v) {
     return "<key>" + key + "</key><real>" + std::to_string(v) + "</real>";
@@ -133,13 +134,14 @@ std::vector<uint8_t> gzip(const std::string& data) {
 TEST(RenderParticles, FileKeysReachTheEmitter) {
     const ParticleSystemConfig c = read(
         real("maxParticles", 120) + real("duration", 2.5) + real("particleLifespan", 1.5) +
-        real("particleLifespanVariance", 0.5) + real("angle", 45) + real("angleVariance", 10) + real("speed", 80) +
-        real("speedVariance", 8) + real("gravityx", 3) + real("gravityy", -9) + real("radialAcceleration", 4) +
-        real("radialAccelVariance", 1) + real("tangentialAcceleration", 6) + real("tangentialAccelVariance", 2) +
-        real("startParticleSize", 32) + real("startParticleSizeVariance", 4) + real("finishParticleSize", -1) +
-        real("startColorRed", 0.5) + real("startColorAlpha", 0.25) + real("finishColorVarianceGreen", 0.125) +
-        real("rotationStart", 10) + real("rotationEndVariance", 30) + real("sourcePositionVariancex", 7) +
-        real("blendFuncSource", 770) + real("blendFuncDestination", 1) + text("textureFileName", "spark.png"));
+        real("particleLifespanVariance", 0.5) + real("angle", 45) + real("angleVariance", 10) +
+        real("speed", 80) + real("speedVariance", 8) + real("gravityx", 3) + real("gravityy", -9) +
+        real("radialAcceleration", 4) + real("radialAccelVariance", 1) + real("tangentialAcceleration", 6) +
+        real("tangentialAccelVariance", 2) + real("startParticleSize", 32) +
+        real("startParticleSizeVariance", 4) + real("finishParticleSize", -1) + real("startColorRed", 0.5) +
+        real("startColorAlpha", 0.25) + real("finishColorVarianceGreen", 0.125) + real("rotationStart", 10) +
+        real("rotationEndVariance", 30) + real("sourcePositionVariancex", 7) + real("blendFuncSource", 770) +
+        real("blendFuncDestination", 1) + text("textureFileName", "spark.png"));
     EXPECT_EQ(c.maxParticles, 120);
     EXPECT_FLOAT_EQ(c.duration, 2.5f);
     EXPECT_FLOAT_EQ(c.emissionRate, 80);  // maxParticles / lifespan when the file gives no rate
@@ -160,9 +162,9 @@ TEST(RenderParticles, FileKeysReachTheEmitter) {
     EXPECT_TRUE(c.additive);
     EXPECT_EQ(c.textureFileName, "spark.png");
 
-    const ParticleSystemConfig radius =
-        read(real("emitterType", 1) + real("maxRadius", 50) + real("minRadius", 5) + real("rotatePerSecond", 90) +
-             real("blendFuncSource", 1) + real("blendFuncDestination", 771) + real("emissionRate", 7));
+    const ParticleSystemConfig radius = read(
+        real("emitterType", 1) + real("maxRadius", 50) + real("minRadius", 5) + real("rotatePerSecond", 90) +
+        real("blendFuncSource", 1) + real("blendFuncDestination", 771) + real("emissionRate", 7));
     EXPECT_EQ(radius.emitterType, ParticleSystemConfig::EmitterType::Radius);
     EXPECT_FLOAT_EQ(radius.startRadius, 50);
     EXPECT_FLOAT_EQ(radius.endRadius, 5);
@@ -287,7 +289,8 @@ TEST(RenderParticles, PictureBesideTheFileEmbeddedOrMissing) {
     auto red = render_test::makeImage(4, 4, [](int, int) { return Color4B(255, 0, 0, 255); });
     std::filesystem::create_directories(dir / "fx");
     ASSERT_TRUE(red->saveToFile((dir / "fx" / "spark.png").string()));
-    const std::string common = real("maxParticles", 3) + real("particleLifespan", 1) + real("startParticleSize", 4);
+    const std::string common =
+        real("maxParticles", 3) + real("particleLifespan", 1) + real("startParticleSize", 4);
 
     const std::string beside = (dir / "fx" / "beside.plist").string();
     dir.write("fx/beside.plist", plist(common + text("textureFileName", "spark.png")));
@@ -297,8 +300,9 @@ TEST(RenderParticles, PictureBesideTheFileEmbeddedOrMissing) {
     EXPECT_EQ(a->getTexture()->getPixelsWide(), 4);
 
     const std::string png = testing_support::readFileText(dir / "fx" / "spark.png");
-    dir.write("embedded.plist", plist(common + text("textureFileName", "absent.png") +
-                                      "<key>textureImageData</key><string>" + base64(gzip(png)) + "</string>"));
+    dir.write("embedded.plist",
+              plist(common + text("textureFileName", "absent.png") + "<key>textureImageData</key><string>" +
+                    base64(gzip(png)) + "</string>"));
     ParticleSystem* b = ParticleSystem::create((dir / "embedded.plist").string());
     ASSERT_NE(b, nullptr);
     ASSERT_NE(b->getTexture(), nullptr);

@@ -45,7 +45,9 @@ struct TriangleNode : Node {
     bool additive = false;
 };
 
-LayerColor* background(Color4B c) { return LayerColor::create(c, 64, 64); }
+LayerColor* background(Color4B c) {
+    return LayerColor::create(c, 64, 64);
+}
 
 }  // namespace
 
@@ -223,21 +225,24 @@ TEST(RenderSprite, TexturedTrianglesTintBlendAndJoinWithoutSeams) {
     };
     const Case cases[] = {
         {"plain", kBlack, kWhite, wholeUv, kWhite, false, kWhite},
-        {"tinted over blue", kBlue, kWhite, wholeUv, Color4B(166, 166, 166, 255), false, Color4B(166, 166, 166, 255)},
-        {"half alpha", kBlack, kWhite, wholeUv, Color4B(255, 255, 255, 128), false, Color4B(128, 128, 128, 255)},
+        {"tinted over blue", kBlue, kWhite, wholeUv, Color4B(166, 166, 166, 255), false,
+         Color4B(166, 166, 166, 255)},
+        {"half alpha", kBlack, kWhite, wholeUv, Color4B(255, 255, 255, 128), false,
+         Color4B(128, 128, 128, 255)},
         {"additive", Color4B(50, 50, 50, 255), Color4B(100, 100, 100, 255), wholeUv, kWhite, true,
          Color4B(150, 150, 150, 255)},
         {"additive tinted", Color4B(50, 50, 50, 255), kWhite, wholeUv, Color4B(100, 0, 255, 255), true,
          Color4B(150, 50, 255, 255)},
         {"warped pieces", kBlack, kWhite, warpedUv, kWhite, false, kWhite},
-        {"warped tinted", kBlue, kWhite, warpedUv, Color4B(166, 166, 166, 255), false, Color4B(166, 166, 166, 255)},
+        {"warped tinted", kBlue, kWhite, warpedUv, Color4B(166, 166, 166, 255), false,
+         Color4B(166, 166, 166, 255)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h(Size(64, 64));
         h.scene()->addChild(background(c.background));
-        h.scene()->addChild(TriangleNode::create(render_test::solidTexture(8, 8, c.texel), square, c.uvs, quad,
-                                                 c.rgba, c.additive));
+        h.scene()->addChild(TriangleNode::create(render_test::solidTexture(8, 8, c.texel), square, c.uvs,
+                                                 quad, c.rgba, c.additive));
         auto frame = drawFrame();
         // Along the diagonal where the two triangles meet, and at both ends of the square.
         for (int i = 8; i < 56; ++i) ASSERT_EQ(hex(worldPixel(*frame, i, i)), hex(c.expected)) << i;

@@ -72,7 +72,8 @@ inline engine::RefPtr<engine::Image> drawFrame() {
 
 // The pixel covering world point (x + 0.5, y + 0.5), y up.
 inline engine::Color4B worldPixel(const engine::Image& image, int x, int y) {
-    const uint8_t* p = image.getData() + (size_t(image.getHeight() - 1 - y) * size_t(image.getWidth()) + size_t(x)) * 4;
+    const uint8_t* p =
+        image.getData() + (size_t(image.getHeight() - 1 - y) * size_t(image.getWidth()) + size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -82,7 +83,9 @@ inline std::string hex(engine::Color4B c) {
     return text;
 }
 
-inline std::filesystem::path goldenDir() { return std::filesystem::path(AMBER_SOURCE_DIR) / "tests" / "golden"; }
+inline std::filesystem::path goldenDir() {
+    return std::filesystem::path(AMBER_SOURCE_DIR) / "tests" / "golden";
+}
 
 // Compares `actual` with tests/golden/<name>.png: every channel within `tolerance`, and at
 // most `outliers` pixels beyond it (bilinear rounding differs by a unit between builds).
@@ -99,14 +102,15 @@ inline ::testing::AssertionResult matchesGolden(const engine::Image& actual, con
     }
     auto expected = adopt(new engine::Image());
     if (!expected->initWithImageFile(reference.string()))
-        return ::testing::AssertionFailure() << "no reference " << reference << " (run with AMBER_RECORD_GOLDEN=1)";
+        return ::testing::AssertionFailure()
+               << "no reference " << reference << " (run with AMBER_RECORD_GOLDEN=1)";
     const fs::path failures = fs::path(AMBER_BINARY_DIR) / "golden-failures";
     if (expected->getWidth() != actual.getWidth() || expected->getHeight() != actual.getHeight()) {
         fs::create_directories(failures);
         actual.saveToFile((failures / (name + ".actual.png")).string(), true);
-        return ::testing::AssertionFailure() << name << ": size " << actual.getWidth() << "x" << actual.getHeight()
-                                             << ", reference " << expected->getWidth() << "x"
-                                             << expected->getHeight();
+        return ::testing::AssertionFailure()
+               << name << ": size " << actual.getWidth() << "x" << actual.getHeight() << ", reference "
+               << expected->getWidth() << "x" << expected->getHeight();
     }
     auto diff = adopt(new engine::Image());
     diff->initWithSize(actual.getWidth(), actual.getHeight());

@@ -47,7 +47,8 @@ TEST(RenderTexture, SizeIsTruncatedAndBadSizesRefused) {
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(rt->getTexture()->getPixelsWide(), 10);
     EXPECT_EQ(rt->getTexture()->getPixelsHigh(), 5);
-    for (float bad : {0.0f, -3.0f, 0.5f, std::nanf(""), 1e9f}) EXPECT_EQ(RenderTexture::create(bad, 4), nullptr);
+    for (float bad : {0.0f, -3.0f, 0.5f, std::nanf(""), 1e9f})
+        EXPECT_EQ(RenderTexture::create(bad, 4), nullptr);
 }
 
 TEST(RenderTexture, DrawnTreesReadBackUprightAndShowUpright) {
@@ -170,7 +171,8 @@ TEST(RenderTexture, SaveHappensDuringTheNextFrame) {
         rt->end();
         std::vector<std::string> saved;
         const std::string path = (dir / "shot.png").string();
-        ASSERT_TRUE(rt->saveToFile(path, [&saved](RenderTexture*, const std::string& p) { saved.push_back(p); }));
+        ASSERT_TRUE(
+            rt->saveToFile(path, [&saved](RenderTexture*, const std::string& p) { saved.push_back(p); }));
         EXPECT_FALSE(std::filesystem::exists(path));
         h.frames(1);
         ASSERT_EQ(saved, std::vector<std::string>{path});

@@ -23,7 +23,9 @@ using testing_support::Harness;
 namespace {
 
 // 20 × 4, column x is (10·x + 50, 0, 0): each drawn column tells where it came from.
-Color4B barColour(int x) { return Color4B(uint8_t(10 * x + 50), 0, 0, 255); }
+Color4B barColour(int x) {
+    return Color4B(uint8_t(10 * x + 50), 0, 0, 255);
+}
 
 void registerBarPictures() {
     TextureCache::getInstance().addImage(
@@ -40,9 +42,12 @@ std::string drawnColumns() {
     std::string columns;
     for (int x = 0; x < 20; ++x) {
         Color4B c = worldPixel(*frame, x, 1);
-        if (c == barColour(x)) columns += '#';
-        else if (c == Color4B(0, 0, 0, 255)) columns += '.';
-        else columns += '?';
+        if (c == barColour(x))
+            columns += '#';
+        else if (c == Color4B(0, 0, 0, 255))
+            columns += '.';
+        else
+            columns += '?';
     }
     return columns;
 }
