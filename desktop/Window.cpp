@@ -31,9 +31,10 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Our frames are straight RGBA bytes, rows top-down (RGBA32 is that byte order on any machine).
+    // The renderer's frame is 32-bit ARGB words (premultiplied over opaque black, so opaque),
+    // rows top-down: uploaded as it is, without a copy.
     _texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!_texture) {
         *error = std::string("cannot make the frame texture: ") + SDL_GetError();
         return false;
@@ -42,12 +43,10 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
 }
 
 void Window::uploadFrame() {
-    engine::Image* image = engine::Director::getInstance()->getRenderer()->newFrameImage();
-    if (!image) return;
-    if (image->getWidth() == _frameWidth && image->getHeight() == _frameHeight && !image->isEmpty()) {
-        SDL_UpdateTexture(_texture, nullptr, image->getData(), _frameWidth * 4);
-    }
-    image->release();
+    const engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    const uint32_t* pixels = renderer->getFramePixels();
+    if (pixels && renderer->getFrameWidth() == _frameWidth && renderer->getFrameHeight() == _frameHeight)
+        SDL_UpdateTexture(_texture, nullptr, pixels, _frameWidth * 4);
 }
 
 SDL_Rect Window::viewport() const {
