@@ -22,6 +22,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputQueue.h"
+#include "headless/runner/CommandLine.h"
 #include "headless/runner/Launch.h"
 #include "headless/runner/PackLocation.h"
 #include "headless/runner/ScriptRecorder.h"
@@ -54,13 +55,6 @@ struct Options {
     long shotAfter = -1, quitAfter = -1;
 };
 
-std::optional<uint64_t> parseUnsigned(std::string_view s) {
-    uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
     Options o;
     auto bad = [exitCode](const std::string& message) -> std::optional<Options> {
@@ -89,7 +83,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
         } else if (a == "--shot-after") {
             auto n = value();
             auto file = value();
-            auto frames = n ? parseUnsigned(*n) : std::nullopt;
+            auto frames = n ? runner::parseUnsigned(*n) : std::nullopt;
             if (!frames || !file) return bad("--shot-after wants N FILE");
             o.shotAfter = long(*frames);
             o.shotFile = fs::path(*file);
@@ -98,14 +92,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             auto v = value();
             if (!v) return bad(std::string(a) + " wants a value");
             if (a == "--window") {
-                size_t x = v->find('x');
-                auto w = x == std::string_view::npos ? std::nullopt : parseUnsigned(v->substr(0, x));
-                auto h = x == std::string_view::npos ? std::nullopt : parseUnsigned(v->substr(x + 1));
-                if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192) {
-                    return bad("--window wants WxH (64 to 8192 each), e.g. 540x960");
-                }
-                o.width = int(*w);
-                o.height = int(*h);
+                auto size = runner::parseWindowSize(*v, 64);
+                if (!size) return bad("--window wants WxH (64 to 8192 each), e.g. 540x960");
+                o.width = int(size->width);
+                o.height = int(size->height);
             } else if (a == "--assets") {
                 o.assets = fs::path(*v);
             } else if (a == "--data-dir") {
@@ -113,10 +103,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             } else if (a == "--record") {
                 o.record = fs::path(*v);
             } else if (a == "--seed") {
-                o.seed = parseUnsigned(*v);
+                o.seed = runner::parseUnsigned(*v);
                 if (!o.seed) return bad("--seed wants a whole number");
             } else {
-                auto n = parseUnsigned(*v);
+                auto n = runner::parseUnsigned(*v);
                 if (!n) return bad("--quit-after wants a frame count");
                 o.quitAfter = long(*n);
             }

@@ -14,6 +14,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/LayoutReader.h"
 #include "engine/scene/Scene.h"
+#include "headless/runner/CommandLine.h"
 #include "headless/runner/DemoPlaythrough.h"
 #include "headless/runner/Monkey.h"
 #include "headless/runner/PackLocation.h"
@@ -54,21 +55,6 @@ struct Options {
     bool demo = false, quiet = false, testScene = false;
 };
 
-std::optional<uint64_t> parseUnsigned(std::string_view s) {
-    uint64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-std::optional<engine::Size> parseWindow(std::string_view s) {
-    size_t x = s.find('x');
-    if (x == std::string_view::npos) return std::nullopt;
-    auto w = parseUnsigned(s.substr(0, x)), h = parseUnsigned(s.substr(x + 1));
-    if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) return std::nullopt;
-    return engine::Size(float(*w), float(*h));
-}
-
 // Nullopt: exit with the code in `exitCode`.
 std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
     Options o;
@@ -105,15 +91,15 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             auto v = value();
             if (!v) return bad(std::string(a) + " wants a value");
             if (a == "--window") {
-                auto size = parseWindow(*v);
+                auto size = runner::parseWindowSize(*v, 1);
                 if (!size) return bad("--window wants WxH, e.g. 768x1024");
                 o.session.window = *size;
             } else if (a == "--seed") {
-                auto n = parseUnsigned(*v);
+                auto n = runner::parseUnsigned(*v);
                 if (!n) return bad("--seed wants a whole number");
                 o.session.seed = *n;
             } else if (a == "--monkey") {
-                auto n = parseUnsigned(*v);
+                auto n = runner::parseUnsigned(*v);
                 if (!n || *n > 1000000) return bad("--monkey wants a count up to 1000000");
                 o.monkey = int(*n);
             } else if (a == "--assets") {
