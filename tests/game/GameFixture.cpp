@@ -6,6 +6,7 @@
 #include "game/app/StartScene.h"
 #include "game/host/ADManager.h"
 #include "game/host/HostBridge.h"
+#include "game/interaction/GameOther.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
@@ -21,6 +22,13 @@ void resetGameState() {
     GameScene::gameScene = nullptr;
     GameScene::menuOffY = 0;
     StartScene::isSound = true;
+    // Effects and list presses left by one test must not carry into the next.
+    GameOther::clearEffect();
+    GameOther::arrowRemoveFunc();
+    GameOther::forgetListPress();
+    GameOther::isLightCircleShow = false;
+    GameOther::grayDressupVector.clear();
+    GameOther::_babyExpAddValue = 0;
 }
 
 GameFixture::GameFixture(Size window) {
