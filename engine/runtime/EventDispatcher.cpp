@@ -154,7 +154,9 @@ void EventDispatcher::dispatchTouch(EventTouch::Phase phase, int touchId, Vec2 l
         if (phase != EventTouch::Phase::Began && !claimed) continue;
         if (phase == EventTouch::Phase::Ended || phase == EventTouch::Phase::Cancelled) l->_claimed.erase(touchId);
         if (!canHear(*l)) continue;
-        event.setCurrentTarget(l->getSceneGraphNode());
+        // A handler may remove (and so destroy) its own node; keep it alive for the call.
+        RefPtr<Node> keepNode(l->getSceneGraphNode());
+        event.setCurrentTarget(keepNode.get());
         bool swallow = false;
         switch (phase) {
             case EventTouch::Phase::Began:
@@ -186,7 +188,8 @@ void EventDispatcher::dispatchKey(EventKeyboard::KeyCode code, bool pressed) {
     for (const auto& ref : orderedListeners()) {
         auto* l = dynamic_cast<EventListenerKeyboard*>(ref.get());
         if (!l || !canHear(*l)) continue;
-        event.setCurrentTarget(l->getSceneGraphNode());
+        RefPtr<Node> keepNode(l->getSceneGraphNode());
+        event.setCurrentTarget(keepNode.get());
         auto& handler = pressed ? l->onKeyPressed : l->onKeyReleased;
         if (handler) handler(code, &event);
         if (event.isStopped()) break;

@@ -198,3 +198,23 @@ TEST(EventDispatcher, PressAndReleaseInOneFrameAreBothDelivered) {
     h.frames(1);
     EXPECT_EQ(r.heard, (std::vector<std::string>{"n.began", "n.ended"}));
 }
+
+TEST(EventDispatcher, HandlerMayDestroyItsOwnNodeAndKeepUsingIt) {
+    Harness h;
+    struct Panel : Node {
+        int touches = 0;
+        bool init() override {
+            auto* l = EventListenerTouchOneByOne::create();
+            l->onTouchBegan = [this](Touch*, Event*) { return true; };
+            l->onTouchEnded = [this](Touch*, Event*) {
+                removeFromParent();  // the last reference goes with it …
+                ++touches;           // … yet the node is still ours until the call returns
+            };
+            Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+            return true;
+        }
+    };
+    h.scene()->addChild(createObject<Panel>());
+    h.tap(Vec2(1, 1));
+    EXPECT_EQ(h.scene()->getChildrenCount(), 0u);
+}
