@@ -215,7 +215,12 @@ Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& world) const { return getWorldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(const Vec2& world) const {
+    // A node scaled to nothing has no inside: no world point maps into it.
+    AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.determinant() == 0) return Vec2(NAN, NAN);
+    return toWorld.inverse().apply(world);
+}
 
 Vec2 Node::convertToWorldSpace(const Vec2& local) const { return getNodeToWorldTransform().apply(local); }
 

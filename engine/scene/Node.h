@@ -110,6 +110,7 @@ public:
     AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    // NaN for a node whose world transform is singular (scaled to 0): it contains no point.
     Vec2 convertToNodeSpace(const Vec2& world) const;
     Vec2 convertToWorldSpace(const Vec2& local) const;
     // The same, relative to the anchor point instead of the bottom-left corner.

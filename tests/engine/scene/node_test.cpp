@@ -118,6 +118,15 @@ TEST(Node, NestedWorldTransformAndBoundingBox) {
     expectNear(child->convertToNodeSpaceAR(Vec2(110, 210)), Vec2::ZERO);
 }
 
+TEST(Node, AZeroScaleNodeContainsNoPoint) {
+    Harness h;
+    Node* n = Node::create();
+    n->setContentSize(Size(100, 100));
+    n->setScale(0);
+    Vec2 local = n->convertToNodeSpace(Vec2(0, 0));
+    EXPECT_FALSE(Rect(0, 0, 100, 100).containsPoint(local));
+}
+
 TEST(Node, NonFiniteValuesAreIgnored) {
     Harness h;
     Node* n = Node::create();
