@@ -52,3 +52,9 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
     add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
     amber_warnings(xwd_pixel)
 endif()
+# The first playable path: logo, title, start, map, station A, its story card, back to the map and out.
+add_test(NAME headless.first_path
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 ""
+                 $<TARGET_FILE:amber-trail-headless> --quiet --script ${RUNNER_E2E}/first_path.txt
+                 --shots ${CMAKE_CURRENT_BINARY_DIR}/first_path_shots)
+set_tests_properties(headless.first_path PROPERTIES TIMEOUT 120)

@@ -1,0 +1,108 @@
+#pragma once
+// The side panel ("jiazi") every room with items repeats: a panel that slides in from the
+// screen edge with a scrolling list of the chosen category, category tabs that slide to
+// show which is chosen, chest locks and "free" reward badges on the list icons, and the
+// record of the room's used tools. One implementation; each room hands it its constants
+// (SidePanelConfig) and its layout nodes. Nodes belong to the room's layouts (not owned);
+// the icons of the open list are kept in GameData. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "game/state/GameData.h"
+
+namespace engine {
+class Touch;
+}
+
+struct SidePanelConfig {
+    enum class Out { Right, Down };
+
+    // Tab node names in category order, children of the tab group; empty: a room without tabs.
+    std::vector<std::string> tabNames;
+    // The selected tab's picture, from the number after "button" in its name.
+    std::string selectedTabPattern = "_button%d_guanka1.png";
+    // The tab marking the selected x ("_button1_guanka1" in the dress-up room).
+    std::string selectedTabMarker;
+    // Which way the panel leaves: right by half its width or down by half its height.
+    Out out = Out::Right;
+    // Rooms without tabs move in only when no slide runs, some of them to (0, 0).
+    bool moveInOnlyWhenIdle = false;
+    bool moveInToOrigin = false;
+    // Items per category, and the picture of item i of a category.
+    std::function<int(int category)> itemCount;
+    std::function<std::string(int category, int item)> picture;
+    std::string plate;
+    // Per category: (item, chest key) pairs locked until GameData::tutengVector[key].
+    std::vector<std::vector<std::pair<int, int>>> lockLists;
+    // Per category: the items a rewarded video unlocks, and their flags in GameData.
+    std::vector<std::vector<int>> rewardLists;
+    std::function<GameData::FlagList*(int category)> rewardFlags;
+    // Room extras: with a category when the panel moves in, and when it moves out.
+    std::function<void(int category)> onMoveIn;
+    std::function<void()> onMoveOut;
+    // Tool bits that must all be set, and the room's entry in GameData::guankaDoneVector.
+    int toolCount = 0;
+    int doneIndex = -1;
+};
+
+class RoomSidePanel {
+public:
+    static constexpr int kActionTag = 99;
+    static constexpr int kListTag = 100;
+    static constexpr int kBadgeTag = 121;
+    static constexpr float kSlideTime = 0.2f;
+
+    // `panel`: the panel root, at its shown position; `listArea`: its list holder
+    // ("quyu_touming"); `tabGroup`: the tabs' group ("weidianji") or null; `room`: the node
+    // running the list's timing (the room).
+    RoomSidePanel(SidePanelConfig config, engine::Node* panel, engine::Node* listArea, engine::Node* tabGroup,
+                  engine::Node* room);
+
+    bool judgeListMove() const;
+    void jiaziMoveIn();
+    bool jiaziMoveOut(engine::Touch* touch);
+    bool decodeJiaziMove(engine::Touch* touch);
+    void refreshButton(bool reset);
+    void touchDownButton(engine::Node* tab);
+    bool buttonTouch(engine::Vec2 point, bool onlyCheck);
+    void funcButtonShow();
+    void funcButtonHide();
+    void initListContent(int category);
+    void listRewardIconRefresh();
+    // Marks tool `bit` used, then checkGongjuState.
+    void setToolUsed(int bit);
+    void checkGongjuState();
+
+    engine::Node* getPanel() const { return _panel; }
+    engine::Node* getList() const;
+    bool isPanelIn() const { return _panelIn; }
+    bool isListReady() const { return _listReady; }
+    bool isPanelOut() const { return _panelOut; }
+    // The icons of the open list, in item order.
+    const std::vector<engine::Node*>& getIcons() const { return _icons; }
+    const SidePanelConfig& config() const { return _config; }
+
+private:
+    std::string badgeFor(int category, int item, bool rewardReady) const;
+    float tabOutX() const { return _tabOutX; }
+
+    SidePanelConfig _config;
+    engine::Node* _panel;
+    engine::Node* _listArea;
+    engine::Node* _tabGroup;
+    engine::Node* _room;
+    engine::Vec2 _panelInPosition;
+    float _tabOutX = 0, _tabInX = 0;
+    bool _panelIn = false;
+    bool _listReady = false;
+    bool _listSlidePending = false;
+    bool _panelOut = true;
+    unsigned _toolBits = 0;
+    std::vector<engine::Node*> _icons;  // children of the open list
+    // Callbacks left on layout nodes check it, so a panel gone with its room is not touched.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,220 @@
+// The dress-up room: putting items on the four layers, the kept outfit, completion, chest
+// locks, video rewards, the slot flash and the reaction animations.
+#include <algorithm>
+
+#include "engine/skeleton/Attachment.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "game/host/ADManager.h"
+#include "game/interaction/GameOther.h"
+#include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/RoomSidePanelSeam.h"
+#include "game/interaction/SpineNode.h"
+#include "game/rooms/DressUpMediator.h"
+#include "game/rooms/UI_alert.h"
+#include "game/rooms/UI_chahua.h"
+#include "game/state/GameData.h"
+#include "tests/game/scene_fixture.h"
+
+using namespace engine;
+using testing_support::SceneTest;
+
+namespace {
+
+int count(const std::vector<std::string>& names, const std::string& name) {
+    return int(std::count(names.begin(), names.end(), name));
+}
+
+class DressUpTest : public SceneTest {
+protected:
+    DressUpTest() { GameSceneHouses::overrideContentForTesting(1, &DressUpMediator::createRoom); }
+
+    // The room with its panels up (the story card stands aside).
+    DressUpMediator* open() {
+        start(1);
+        DressUpMediator* room = DressUpMediator::DressUpMediatorInstance;
+        if (!room) return nullptr;
+        room->initUI();
+        harness().seconds(0.1f);
+        return room;
+    }
+    // Opens a category's list and clicks item `index`, as the list reports a click.
+    void click(DressUpMediator* room, int category, int index) {
+        RoomSidePanel* panel = room->getSidePanel();
+        if (DropMediator::_curListType != category || panel->getIcons().empty()) {
+            harness().seconds(0.6f);  // let a running slide end
+            panel->initListContent(category);
+        }
+        Node* icon = panel->getIcons().at(size_t(index));
+        room->onListClick(PanelSeam::iconPicture(icon), index);
+    }
+    // The region the slot shows, "" when none.
+    static std::string shown(SpineNode* layer, const std::string& slot) {
+        Slot* s = layer->findSlot(slot);
+        auto* region = s ? dynamic_cast<const RegionAttachment*>(s->getAttachment()) : nullptr;
+        return region ? region->path : "";
+    }
+    // The region skin `skin` holds for the slot.
+    static std::string inSkin(SpineNode* layer, const std::string& skin, const std::string& slot) {
+        const SkeletonData& data = layer->getSkeleton()->getData();
+        const Skin* s = data.findSkin(skin);
+        auto* region =
+            s ? dynamic_cast<const RegionAttachment*>(s->getAttachment(data.findSlotIndex(slot), slot))
+              : nullptr;
+        return region ? region->path : "?";
+    }
+    static float red(SpineNode* layer, const std::string& slot) {
+        return layer->findSlot(slot)->getColor().r;
+    }
+};
+
+TEST_F(DressUpTest, ItemsDressTheRightLayersWithTheirSkins) {
+    DressUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    SpineNode* lower = room->getLayer(0);
+    SpineNode* middle2 = room->getLayer(1);
+    SpineNode* middle1 = room->getLayer(2);
+    SpineNode* upper = room->getLayer(3);
+    struct Case {
+        int category, item;
+        SpineNode* layer;
+        const char* slot;
+        const char* skin;
+    } cases[] = {{0, 3, upper, "chushihair_guanka1", "pifu5"},  {0, 3, middle1, "hair_1_guanka1", "pifu5"},
+                 {0, 3, lower, "_chushihair_guanka1", "pifu5"}, {1, 5, upper, "earring1_guanka1", "pifu6"},
+                 {2, 7, middle2, "necklace1_guanka1", "pifu8"}, {3, 2, middle2, "_dress12_guanka1", "pifu3"},
+                 {3, 2, middle2, "qianjin7_guanka1", "pifu3"},  {4, 8, middle2, "shoes2_guanka1", "pifu9"}};
+    for (const Case& c : cases) {
+        click(room, c.category, c.item);
+        EXPECT_EQ(shown(c.layer, c.slot), inSkin(c.layer, c.skin, c.slot)) << c.slot;
+        EXPECT_NE(shown(c.layer, c.slot), inSkin(c.layer, "pifu1", c.slot)) << c.slot;
+    }
+    GameData* d = GameData::getInstance();
+    EXPECT_EQ(d->getHairIndex(), 3);
+    EXPECT_EQ(d->getearringIndex(), 5);
+    EXPECT_EQ(d->getNecklaceIndex(), 7);
+    EXPECT_EQ(d->getDressIndex(), 2);
+    EXPECT_EQ(d->getShoseIndex(), 8);
+    EXPECT_GE(count(game().audio().played(), "liftbutton.mp3"), 5);
+}
+
+TEST_F(DressUpTest, EnteringAgainShowsTheKeptOutfitAtOnceWithoutFlashOrReaction) {
+    GameData* d = GameData::getInstance();
+    d->setHairIndex(4);
+    d->setDressIndex(6);
+    d->setShoseIndex(1);
+    DressUpMediator* room = open();
+    EXPECT_EQ(shown(room->getLayer(3), "chushihair_guanka1"),
+              inSkin(room->getLayer(3), "pifu6", "chushihair_guanka1"));
+    EXPECT_EQ(shown(room->getLayer(1), "_dress12_guanka1"),
+              inSkin(room->getLayer(1), "pifu7", "_dress12_guanka1"));
+    EXPECT_EQ(shown(room->getLayer(1), "shoes2_guanka1"),
+              inSkin(room->getLayer(1), "pifu2", "shoes2_guanka1"));
+    EXPECT_TRUE(room->getFadeQueue().empty());
+    EXPECT_FLOAT_EQ(red(room->getLayer(1), "_dress12_guanka1"), 1.0f);
+    std::string idle = room->getLayer(3)->getAnimationName(0);
+    EXPECT_TRUE(idle == "daiji" || idle == "daiji2") << idle;
+    EXPECT_EQ(count(game().audio().played(), "liftbutton.mp3"), 0);
+}
+
+TEST_F(DressUpTest, TakingTheJewelsOffDoesNotCountTowardsCompletion) {
+    DressUpMediator* room = open();
+    GameData* d = GameData::getInstance();
+    for (int category : {0, 3, 4}) click(room, category, 1);
+    click(room, 1, 0);
+    click(room, 2, 0);
+    EXPECT_EQ(shown(room->getLayer(3), "earring1_guanka1"),
+              inSkin(room->getLayer(3), "pifu1", "earring1_guanka1"));
+    EXPECT_FALSE(GameData::flagAt(d->guankaDoneVector, 0, "guankaDoneVector"));
+    click(room, 2, 3);
+    EXPECT_FALSE(GameData::flagAt(d->guankaDoneVector, 0, "guankaDoneVector"));
+    click(room, 1, 2);
+    EXPECT_TRUE(GameData::flagAt(d->guankaDoneVector, 0, "guankaDoneVector"));
+}
+
+TEST_F(DressUpTest, ALockedDressOpensTheTotemAlertAndChangesNothing) {
+    DressUpMediator* room = open();
+    std::string before = shown(room->getLayer(1), "_dress12_guanka1");
+    click(room, 3, 10);
+    EXPECT_EQ(GameData::getInstance()->tutengIndex, 0);
+    bool alert = false;
+    for (Node* child : GameScene::gameScene->getChildren())
+        alert |= dynamic_cast<UI_alert*>(child) != nullptr;
+    EXPECT_TRUE(alert);
+    EXPECT_EQ(shown(room->getLayer(1), "_dress12_guanka1"), before);
+    EXPECT_EQ(GameData::getInstance()->getDressIndex(), -1);
+}
+
+TEST_F(DressUpTest, AFreeItemAsksForTheVideoFirstAndDressesOnTheNextTap) {
+    ADManager::_isRewardCacheDone = true;
+    ADManager::rewardCount = 3;
+    DressUpMediator* room = open();
+    click(room, 3, 4);
+    std::string before = shown(room->getLayer(1), "_dress12_guanka1");
+    EXPECT_EQ(before, inSkin(room->getLayer(1), "pifu1", "_dress12_guanka1"));
+    EXPECT_EQ(count(game().host().methodNames(), "showCBRewardJNI"), 1);
+    EXPECT_TRUE(GameData::flagAt(GameData::getInstance()->dressADVector, 0, "dressADVector"));
+    EXPECT_EQ(room->getSidePanel()->getIcons()[4]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+    // The other badge stays while more videos are cached.
+    EXPECT_NE(room->getSidePanel()->getIcons()[9]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+    click(room, 3, 4);
+    EXPECT_EQ(shown(room->getLayer(1), "_dress12_guanka1"),
+              inSkin(room->getLayer(1), "pifu5", "_dress12_guanka1"));
+}
+
+TEST_F(DressUpTest, TheFlashLastsTwentyThreeFramesAndASecondItemTakesItOver) {
+    DressUpMediator* room = open();
+    click(room, 4, 2);
+    SpineNode* middle2 = room->getLayer(1);
+    EXPECT_NEAR(red(middle2, "shoes2_guanka1"), 166 / 255.0f, 1e-5);
+    harness().frames(22);
+    EXPECT_LT(red(middle2, "shoes2_guanka1"), 1.0f);
+    harness().frames(1);
+    EXPECT_FLOAT_EQ(red(middle2, "shoes2_guanka1"), 1.0f);
+    EXPECT_TRUE(room->getFadeQueue().empty());
+
+    click(room, 3, 1);
+    harness().frames(5);
+    click(room, 4, 3);
+    EXPECT_EQ(room->getFadeQueue(), std::vector<dressupListType>{4});
+    harness().frames(30);
+    EXPECT_TRUE(room->getFadeQueue().empty());
+    EXPECT_FLOAT_EQ(red(middle2, "shoes2_guanka1"), 1.0f);
+}
+
+TEST_F(DressUpTest, AReactionIsNotRestartedByTheNextItem) {
+    DressUpMediator* room = open();
+    click(room, 3, 1);
+    SpineNode* upper = room->getLayer(3);
+    std::string reaction = upper->getAnimationName(0);
+    EXPECT_TRUE(reaction == "donghua1" || reaction == "donghua2") << reaction;
+    harness().seconds(0.3f);
+    float played = upper->getCurrent(0)->getTrackTime();
+    click(room, 3, 2);
+    EXPECT_EQ(upper->getAnimationName(0), reaction);
+    EXPECT_GE(upper->getCurrent(0)->getTrackTime(), played);
+    // Back to the idle once the reaction has played.
+    harness().seconds(1.5f);
+    std::string idle = upper->getAnimationName(0);
+    EXPECT_TRUE(idle == "daiji" || idle == "daiji2") << idle;
+}
+
+TEST_F(DressUpTest, TheStoryCardStartsTheRoomAndTheTabsOpenTheRack) {
+    GameSceneHouses::overrideStoryCardForTesting(&UI_chahua::createCard);
+    start(1);
+    DressUpMediator* room = DressUpMediator::DressUpMediatorInstance;
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->getTabLayout()->isVisible());
+    EXPECT_EQ(room->getLayer(0), nullptr);
+    harness().seconds(10.0f);  // fly-in, illustration, wait, fly-out
+    EXPECT_TRUE(room->getTabLayout()->isVisible());
+    ASSERT_NE(room->getLayer(3), nullptr);
+    harness().seconds(3.5f);  // the tabs have come in
+    Node* tab = GameOther::seekNodeByName(room->getTabLayout(), "button4_guanka1");
+    harness().tap(at(tab));
+    harness().seconds(0.7f);
+    EXPECT_EQ(DropMediator::_curListType, 3);
+    EXPECT_TRUE(room->getSidePanel()->isPanelIn());
+    EXPECT_EQ(room->getSidePanel()->getIcons().size(), 12u);
+}
+
+}  // namespace
