@@ -84,6 +84,8 @@ Slot* Skeleton::findSlot(const std::string& name) {
     return &_slots[size_t(index)];
 }
 
+bool Skeleton::hasSlot(const std::string& name) const { return _data->findSlotIndex(name) >= 0; }
+
 void Skeleton::updateWorldTransform() {
     AffineTransform root{_flipX ? -1.0f : 1.0f, 0, 0, _flipY ? -1.0f : 1.0f, 0, 0};
     for (Bone& bone : _bones) bone.updateWorldTransform(root);

@@ -107,6 +107,9 @@ public:
     // Null for an unknown name, reported once as a missing "bone" / "slot".
     Bone* findBone(const std::string& name);
     Slot* findSlot(const std::string& name);
+    // Whether the skeleton has the slot, without reporting a miss (for lookups that probe
+    // several skeletons in turn).
+    bool hasSlot(const std::string& name) const;
 
     void updateWorldTransform();
     void setToSetupPose();

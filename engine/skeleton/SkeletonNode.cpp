@@ -125,6 +125,8 @@ Slot* SkeletonNode::findSlot(const std::string& name) const {
     return _skeleton->findSlot(name);
 }
 
+bool SkeletonNode::hasSlot(const std::string& name) const { return !_failed && _skeleton->hasSlot(name); }
+
 bool SkeletonNode::setSkin(const std::string& name) {
     return !_failed && _skeleton->setSkin(name);
 }

@@ -83,6 +83,8 @@ public:
     // --- Pose, skins and parts --------------------------------------------------------
     Bone* findBone(const std::string& name) const;
     Slot* findSlot(const std::string& name) const;
+    // Whether the slot exists, without reporting a miss.
+    bool hasSlot(const std::string& name) const;
     bool setSkin(const std::string& name);
     // "" when no skin is set.
     const std::string& getSkinName() const;

@@ -403,14 +403,18 @@ std::vector<Slot*> DressUpMediator::flashSlots(int category) const {
         for (const auto& [layer, slots] : partsOf(category).slots)
             names.insert(names.end(), slots.begin(), slots.end());
     }
+    // First match in the upper, middle 1, middle 2 and lower layer: the layers are probed
+    // quietly, and only a slot no layer has is reported missing.
     std::vector<Slot*> found;
     for (const std::string& name : names) {
-        for (int layer : {kUpper, kMiddle1, kMiddle2, kLower}) {
-            if (Slot* slot = _layers[layer] ? _layers[layer]->findSlot(name) : nullptr) {
-                found.push_back(slot);
+        SpineNode* owner = nullptr;
+        for (int layer : {kUpper, kMiddle1, kMiddle2, kLower})
+            if (_layers[layer] && _layers[layer]->hasSlot(name)) {
+                owner = _layers[layer];
                 break;
             }
-        }
+        if (!owner) owner = _layers[kLower];
+        if (Slot* slot = owner ? owner->findSlot(name) : nullptr) found.push_back(slot);
     }
     return found;
 }

@@ -32,7 +32,7 @@ amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
 amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
 amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)
-# The game itself: the logo, the title screen, background and a reward callback.
+# The game itself: the first playable path from the logo through the dress-up room and back.
 add_test(NAME headless.game_demo
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "demo: every check passed"
                  $<TARGET_FILE:amber-trail-headless> --quiet --demo)
@@ -53,8 +53,9 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
     amber_warnings(xwd_pixel)
 endif()
 # The first playable path: logo, title, start, map, station A, its story card, back to the map and out.
-add_test(NAME headless.first_path
-         COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 ""
-                 $<TARGET_FILE:amber-trail-headless> --quiet --script ${RUNNER_E2E}/first_path.txt
-                 --shots ${CMAKE_CURRENT_BINARY_DIR}/first_path_shots)
-set_tests_properties(headless.first_path PROPERTIES TIMEOUT 120)
+# The built-in playthrough on a 16:9 window too, with its screenshots.
+add_test(NAME headless.game_demo_16_9
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "demo: every check passed"
+                 $<TARGET_FILE:amber-trail-headless> --quiet --window 540x960 --demo
+                 --shots ${CMAKE_CURRENT_BINARY_DIR}/demo_shots)
+set_tests_properties(headless.game_demo_16_9 PROPERTIES TIMEOUT 120)
