@@ -1,0 +1,154 @@
+// One painting tick on a 512 × 512 canvas: 100 copy dabs of radius 15 (with and without a mask),
+// 50 cover dabs, 100 clear dabs, the texture refresh of the canvas and the whole copy tick with
+// its refresh. Each sits beside a memcpy of the bytes it touches (4 per painted pixel; the
+// refresh: the canvas), the memory-bandwidth floor. Goals: the whole tick at most 2 ms, the
+// pixel loops within 8× of their memcpy.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Sprite.h"
+#include "game/paint/DrawImageManager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kSize = 512;
+constexpr int kRadius = 15;
+
+class BenchDraw : public DrawImageManager {
+public:
+    static BenchDraw* create() { return createObject<BenchDraw>(); }
+    using DrawManager::drawList;
+    using DrawManager::drawSprite;
+    using DrawManager::pendingList;
+};
+
+RefPtr<Image> picture(uint8_t seed, bool holes) {
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + seed);
+    if (holes)  // a mask open on three columns out of four
+        for (size_t p = 0; p < rgba.size() / 4; ++p) rgba[p * 4 + 3] = (p % 4) ? 255 : 0;
+    Image* image = Image::create();
+    image->initWithRawData(rgba.data(), kSize, kSize);
+    return image;
+}
+
+// Dabs spread over the canvas, all of them on it, as a fast stroke leaves them.
+std::vector<DrawRect> dabs(int count) {
+    std::vector<DrawRect> rects;
+    for (int i = 0; i < count; ++i) {
+        int cx = 20 + (i * 37) % 470, cy = 20 + (i * 53) % 470;
+        rects.push_back({cx - kRadius, cx + kRadius, cy - kRadius, cy + kRadius, cx, cy, true});
+    }
+    return rects;
+}
+
+// Pixels strictly inside one dab.
+size_t dabPixels() {
+    size_t n = 0;
+    for (int dx = -kRadius; dx <= kRadius; ++dx)
+        for (int dy = -kRadius; dy <= kRadius; ++dy) n += dx * dx + dy * dy < kRadius * kRadius;
+    return n;
+}
+
+struct Setup {
+    RefPtr<Image> canvas = picture(1, false), draw = picture(2, false), mask = picture(3, true);
+    RefPtr<BenchDraw> painter{BenchDraw::create()};
+    RefPtr<Sprite> sprite{Sprite::create()};
+
+    Setup(DRAWTYPE type, bool masked) {
+        painter->setInitImage(canvas.get());
+        painter->setDrawImage(draw.get());
+        painter->setRangeImage(masked ? mask.get() : nullptr);
+        painter->setRadius(kRadius);
+        painter->setDrawType(type);
+    }
+};
+
+void sweep(BenchDraw& painter, DRAWTYPE type) {
+    if (type == DRAW_COPY) painter.drawCopyData();
+    if (type == DRAW_COVER) painter.drawCoverData();
+    if (type == DRAW_CLEAR) painter.drawClearData();
+}
+
+// args: mode, dab count, masked
+void BM_PaintSweep(benchmark::State& state) {
+    const DRAWTYPE type = DRAWTYPE(state.range(0));
+    const int count = int(state.range(1));
+    Setup setup(type, state.range(2) != 0);
+    const std::vector<DrawRect> rects = dabs(count);
+    for (auto _ : state) {
+        setup.painter->drawList = rects;
+        sweep(*setup.painter, type);
+        benchmark::DoNotOptimize(setup.canvas->getData());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * dabPixels() * 4));
+}
+BENCHMARK(BM_PaintSweep)
+    ->ArgNames({"mode", "dabs", "mask"})
+    ->Args({DRAW_COPY, 100, 0})
+    ->Args({DRAW_COPY, 100, 1})
+    ->Args({DRAW_COVER, 50, 0})
+    ->Args({DRAW_COVER, 50, 1})
+    ->Args({DRAW_CLEAR, 100, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor for a sweep of `dabs` dabs: one memcpy of the bytes it touches.
+void BM_PaintMemcpy(benchmark::State& state) {
+    const size_t bytes = size_t(state.range(0)) * dabPixels() * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_PaintMemcpy)->ArgName("dabs")->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The canvas becomes the sprite's new texture (the old one goes with the frame's pool).
+void BM_PaintRefresh(benchmark::State& state) {
+    Setup setup(DRAW_COPY, false);
+    setup.painter->drawList = dabs(1);
+    setup.painter->drawCopyData();  // sets isChanged
+    setup.painter->drawSprite = setup.sprite;
+    for (auto _ : state) {
+        setup.painter->addSpriteTexture();
+        AutoreleasePool::getInstance().clear();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
+}
+BENCHMARK(BM_PaintRefresh)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintRefreshMemcpy(benchmark::State& state) {
+    const size_t bytes = size_t(kSize) * kSize * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_PaintRefreshMemcpy)->Unit(benchmark::kMicrosecond);
+
+// The whole tick as the scheduler runs it: 100 queued copy dabs swept, the texture rebuilt.
+void BM_PaintTick(benchmark::State& state) {
+    Setup setup(DRAW_COPY, state.range(0) != 0);
+    setup.painter->drawSprite = setup.sprite;
+    const std::vector<DrawRect> rects = dabs(100);
+    for (auto _ : state) {
+        setup.painter->pendingList = rects;
+        setup.painter->update(0.05f);
+        AutoreleasePool::getInstance().clear();
+    }
+}
+BENCHMARK(BM_PaintTick)->ArgName("mask")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+#include "game/paint/DrawClearManager.h"
+
+#include "game/paint/DrawPixelRuns.h"
+#include "game/paint/DrawSweep.h"
+
+using namespace engine;
+
+void DrawClearManager::drawClearData() {
+    isChanged = false;
+    Image* canvas = getInitImage();
+    const Image* draw = getDrawImage();
+    if (!canvas || !draw) return;
+    uint8_t* to = canvas->getData();
+    const uint8_t* from = draw->getData();
+    drawsweep::forEachSpan(drawList, canvas->getWidth(), canvas->getHeight(), getRadius(), draw->getDataLen(),
+                           [&](const DrawSpan& span) {
+                               drawpixel::clearRun(to + span.offset, from + span.offset, span.count,
+                                                   span.readable);
+                               isChanged = true;
+                           });
+}
+
+void DrawClearManager::onDrawClearImage(int x, int y) {
+    Image* canvas = getInitImage();
+    const Image* draw = getDrawImage();
+    const int64_t offset = pixelOffset(canvas, x, y);
+    if (offset < 0 || !draw || size_t(offset) + 4 > draw->getDataLen()) return;
+    drawpixel::clear(canvas->getData() + offset, draw->getData() + offset);
+    isChanged = true;
+}

@@ -1,0 +1,50 @@
+#include "game/paint/DrawCopyManager.h"
+
+#include "game/paint/DrawPixelRuns.h"
+#include "game/paint/DrawSweep.h"
+
+using namespace engine;
+
+void DrawCopyManager::drawCopyData() {
+    isChanged = false;
+    Image* canvas = getInitImage();
+    const Image* draw = getDrawImage();
+    if (!canvas || !draw) return;
+    uint8_t* to = canvas->getData();
+    const uint8_t* from = draw->getData();
+    const Image* mask = getRangeImage();
+    // A mask of the canvas's size has its pixel at the canvas's offset.
+    const bool alignedMask =
+        mask && mask->getWidth() == canvas->getWidth() && mask->getHeight() == canvas->getHeight();
+    drawsweep::forEachSpan(
+        drawList, canvas->getWidth(), canvas->getHeight(), getRadius(), draw->getDataLen(),
+        [&](const DrawSpan& span) {
+            if (!mask) {
+                drawpixel::copy(to + span.offset, from + span.offset, size_t(span.count));
+                isChanged = true;
+                return;
+            }
+            if (alignedMask) {
+                if (drawpixel::copyMaskedRun(to + span.offset, from + span.offset,
+                                             mask->getData() + span.offset, span.count, span.readable))
+                    isChanged = true;
+                return;
+            }
+            size_t o = span.offset;
+            for (int x = span.x; x < span.x + span.count; ++x, o += 4) {
+                if (!getIsRange(x, span.y)) continue;
+                drawpixel::copy(to + o, from + o);
+                isChanged = true;
+            }
+        });
+}
+
+void DrawCopyManager::onDrawCopyImage(int x, int y) {
+    if (!getIsRange(x, y)) return;
+    Image* canvas = getInitImage();
+    const Image* draw = getDrawImage();
+    const int64_t offset = pixelOffset(canvas, x, y);
+    if (offset < 0 || !draw || size_t(offset) + 4 > draw->getDataLen()) return;
+    drawpixel::copy(canvas->getData() + offset, draw->getData() + offset);
+    isChanged = true;
+}

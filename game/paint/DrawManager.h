@@ -1,0 +1,95 @@
+#pragma once
+// The base of the painting chain: the canvas (the picture being painted), the draw image (the
+// finished look the brushes carry into the canvas) and the optional mask (where its alpha is
+// zero, copy and cover leave the canvas alone), the brush settings, the three picture caches,
+// the rectangles of the current tick and of the queue, the mask test, the sprite refresh and
+// the canvas reset. A node only so that it can live in the scene and tick. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "game/paint/DrawTypes.h"
+
+class DrawManager : public engine::Node {
+public:
+    ~DrawManager() override = default;
+
+    // --- properties (a setter only stores: it neither retains nor checks) ----------------
+    // The canvas, borrowed from the canvas cache.
+    virtual engine::Image* getInitImage() const { return _initImage; }
+    virtual void setInitImage(engine::Image* image) { _initImage = image; }
+    // The draw image, borrowed from the draw-image cache.
+    virtual engine::Image* getDrawImage() const { return _drawImage; }
+    virtual void setDrawImage(engine::Image* image) { _drawImage = image; }
+    // The mask, borrowed from the mask cache; null for none.
+    virtual engine::Image* getRangeImage() const { return _rangeImage; }
+    virtual void setRangeImage(engine::Image* image) { _rangeImage = image; }
+    // Fill the gaps between successive touch points with strips.
+    virtual bool getIsAuto() const { return _isAuto; }
+    virtual void setIsAuto(bool isAuto) { _isAuto = isAuto; }
+    // Brush radius in canvas pixels.
+    virtual int getRadius() const { return _radius; }
+    virtual void setRadius(int radius) { _radius = radius; }
+    virtual DRAWTYPE getDrawType() const { return _drawType; }
+    virtual void setDrawType(DRAWTYPE type) { _drawType = type; }
+
+    // --- picture caches ------------------------------------------------------------------
+    // The cached picture of that file, loaded on first use (an unloadable file gives an empty
+    // image, cached all the same). The cache owns the image.
+    engine::Image* getInitImageIcon(const std::string& name);
+    engine::Image* getDrawImageIcon(const std::string& name);
+    // The same for masks; null, without touching the cache, for a name without ".png".
+    engine::Image* getRangeImageIcon(const std::string& name);
+
+    // Whether the mask lets canvas point (x, y) be painted: no mask, or a point the mask has no
+    // pixel for, passes; otherwise the mask's alpha there must be non-zero.
+    bool getIsRange(int x, int y) const;
+    // Shows the whole canvas on the sprite as a new texture when a pixel was written in the
+    // last sweep.
+    void addSpriteTexture();
+    // Reloads every cached canvas of that file from the file, keeping the image objects, and
+    // drops the queued rectangles when the current canvas is among them (they would put the
+    // stroke back onto the reset picture). The sprite is left to the caller.
+    void clearDrawImage(const std::string& name);
+
+    // The byte offset of canvas point (x, y) — origin bottom left, y up — in `image`:
+    // 4 · (x + W · (H − y)); -1 when that is outside the image's data (y = 0 is, for one).
+    static int64_t pixelOffset(const engine::Image* image, int x, int y);
+
+    // --- state, for the stroke's users and tests ----------------------------------------
+    const std::vector<DrawRect>& getDrawList() const { return drawList; }
+    const std::vector<DrawRect>& getPendingList() const { return pendingList; }
+    const std::vector<DrawImageIcon>& getInitImageIcons() const { return initImageIcons; }
+    const std::vector<DrawImageIcon>& getDrawImageIcons() const { return drawImageIcons; }
+    const std::vector<DrawImageIcon>& getRangeImageIcons() const { return rangeImageIcons; }
+    bool getIsChanged() const { return isChanged; }
+    engine::Sprite* getDrawSprite() const { return drawSprite.get(); }
+
+protected:
+    // The rectangles swept in the current tick.
+    std::vector<DrawRect> drawList;
+    // Rectangles from touches not swept yet, oldest first.
+    std::vector<DrawRect> pendingList;
+    // Picture caches in load order: canvases (kept while this object lives), draw images and
+    // masks (emptied after every stroke).
+    std::vector<DrawImageIcon> initImageIcons;
+    std::vector<DrawImageIcon> drawImageIcons;
+    std::vector<DrawImageIcon> rangeImageIcons;
+    // A canvas pixel was written in the current sweep.
+    bool isChanged = false;
+    // The sprite showing the canvas. Retained: the room that owns it may go away while the
+    // queue still drains, and the refresh must not touch a freed sprite.
+    engine::RefPtr<engine::Sprite> drawSprite;
+
+private:
+    engine::Image* _initImage = nullptr;
+    engine::Image* _drawImage = nullptr;
+    engine::Image* _rangeImage = nullptr;
+    bool _isAuto = false;
+    int _radius = 0;
+    DRAWTYPE _drawType = DRAW_COPY;
+};

@@ -1,0 +1,149 @@
+#include "game/paint/DrawPixelRuns.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace drawpixel {
+
+#if defined(__SSE2__)
+namespace {
+
+inline __m128i load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store(uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+// Where `take` is set, a; elsewhere b.
+inline __m128i pick(__m128i take, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(take, a), _mm_andnot_si128(take, b));
+}
+// The lanes of pixels whose mask alpha is not zero.
+inline __m128i openLanes(const uint8_t* mask) {
+    return _mm_xor_si128(_mm_cmpeq_epi32(_mm_srli_epi32(load(mask), 24), _mm_setzero_si128()),
+                         _mm_set1_epi32(-1));
+}
+
+// Runs group(i, lanes) over the run four pixels at a time and returns whether any group
+// reported a pixel. The last group is partial when the run's length is not a multiple of four
+// and enough bytes are readable, with `lanes` marking the pixels of the run (null for a whole
+// group); otherwise the remaining pixels go to single(i).
+template <class Group, class Single>
+bool eachGroup(int pixels, size_t readable, Group group, Single single) {
+    alignas(16) static const uint8_t kLanes[32] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                                   0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    bool any = false;
+    int i = 0;
+    for (; i + 4 <= pixels; i += 4) any |= group(i, nullptr);
+    if (i < pixels && readable >= size_t(4 * i + 16)) {
+        const __m128i lanes = load(kLanes + 16 - 4 * (pixels - i));
+        return any | group(i, &lanes);
+    }
+    for (; i < pixels; ++i) any |= single(i);
+    return any;
+}
+
+}  // namespace
+#endif
+
+// (3c + 2d) / 5 in integers gives exactly the bytes of c · 0.6f + d · 0.4f truncated, for
+// every pair of bytes (the tests check all 65,536), and runs eight bytes to a vector.
+void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable) {
+    auto single = [&](int i) {
+        for (int b = 4 * i; b < 4 * i + 4; ++b) canvas[b] = uint8_t((3 * canvas[b] + 2 * draw[b]) / 5);
+        return true;
+    };
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), fifth = _mm_set1_epi16(13108);  // x · 13108 >> 16 = x / 5
+    auto blend = [&](__m128i c, __m128i d) {
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(c, _mm_add_epi16(c, c)), _mm_add_epi16(d, d));
+        return _mm_mulhi_epu16(sum, fifth);
+    };
+    auto group = [&](int i, const __m128i* lanes) {
+        const __m128i c = load(canvas + 4 * i), d = load(draw + 4 * i);
+        const __m128i lo = blend(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero));
+        const __m128i out = _mm_packus_epi16(lo, hi);
+        store(canvas + 4 * i, lanes ? pick(*lanes, out, c) : out);
+        return true;
+    };
+    eachGroup(pixels, readable, group, single);
+#else
+    (void)readable;
+    for (int i = 0; i < pixels; ++i) single(i);
+#endif
+}
+
+bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+              int pixels, size_t readable) {
+    auto single = [&](int i) {
+        if (mask && mask[4 * i + 3] == 0) return false;
+        cover(canvas + 4 * i, draw + 4 * i, weights[i]);
+        return true;
+    };
+#if defined(__SSE2__)
+    static_assert(sizeof(CoverWeight) == 2 * sizeof(float));
+    const __m128i zero = _mm_setzero_si128();
+    // Pixels 2k and 2k + 1 of a group: their lanes as floats, weighted, truncated to int32.
+    auto pair = [&](__m128i c16, __m128i d16, __m128 wk) {
+        const __m128 w0 = _mm_shuffle_ps(wk, wk, 0x00), k0 = _mm_shuffle_ps(wk, wk, 0x55);
+        const __m128 w1 = _mm_shuffle_ps(wk, wk, 0xaa), k1 = _mm_shuffle_ps(wk, wk, 0xff);
+        const __m128 c0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(c16, zero));
+        const __m128 c1 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(c16, zero));
+        const __m128 d0 = _mm_cvtepi32_ps(_mm_unpacklo_epi16(d16, zero));
+        const __m128 d1 = _mm_cvtepi32_ps(_mm_unpackhi_epi16(d16, zero));
+        const __m128i p0 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c0, k0), _mm_mul_ps(d0, w0)));
+        const __m128i p1 = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(c1, k1), _mm_mul_ps(d1, w1)));
+        return _mm_packs_epi32(p0, p1);
+    };
+    auto group = [&](int i, const __m128i* lanes) {
+        const CoverWeight* w = weights + i;  // a partial group reads past the run: see the header
+        const __m128i c = load(canvas + 4 * i), d = load(draw + 4 * i);
+        const __m128i lo =
+            pair(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), _mm_loadu_ps(&w[0].w));
+        const __m128i hi =
+            pair(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), _mm_loadu_ps(&w[2].w));
+        const __m128i out = _mm_packus_epi16(lo, hi);
+        if (!mask && !lanes) {
+            store(canvas + 4 * i, out);
+            return true;
+        }
+        __m128i open = mask ? openLanes(mask + 4 * i) : *lanes;
+        if (mask && lanes) open = _mm_and_si128(open, *lanes);
+        store(canvas + 4 * i, pick(open, out, c));
+        return _mm_movemask_epi8(open) != 0;
+    };
+    return eachGroup(pixels, readable, group, single);
+#else
+    (void)readable;
+    bool any = false;
+    for (int i = 0; i < pixels; ++i) any |= single(i);
+    return any;
+#endif
+}
+
+bool copyMaskedRun(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, int pixels, size_t readable) {
+    auto single = [&](int i) {
+        if (mask[4 * i + 3] == 0) return false;
+        copy(canvas + 4 * i, draw + 4 * i);
+        return true;
+    };
+#if defined(__SSE2__)
+    auto group = [&](int i, const __m128i* lanes) {
+        __m128i open = openLanes(mask + 4 * i);
+        if (lanes) open = _mm_and_si128(open, *lanes);
+        const __m128i c = load(canvas + 4 * i);
+        store(canvas + 4 * i, pick(open, load(draw + 4 * i), c));
+        return _mm_movemask_epi8(open) != 0;
+    };
+    return eachGroup(pixels, readable, group, single);
+#else
+    (void)readable;
+    bool any = false;
+    for (int i = 0; i < pixels; ++i) any |= single(i);
+    return any;
+#endif
+}
+
+}  // namespace drawpixel

@@ -1,0 +1,24 @@
+#pragma once
+// The brush modes on a run of pixels along one canvas row: the same bytes as the one-pixel
+// operations of DrawPixel.h, four pixels at a time where the processor allows. `readable` is
+// how many bytes from the start of the run may be read (and written back unchanged) in every
+// picture involved: a run's last few pixels are then done as one more group of four, the
+// pixels beyond the run keeping their bytes. Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "game/paint/DrawPixel.h"
+
+namespace drawpixel {
+
+// Clear on `pixels` pixels.
+void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable);
+// Cover with one weight per pixel, where the mask run (pixels at the same positions; null for
+// none) has a non-zero alpha; returns whether any pixel was open. `weights` must hold three
+// more entries past the run (any finite values: those pixels keep their bytes).
+bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+              int pixels, size_t readable);
+// Copy where the mask run has a non-zero alpha; returns whether any pixel was copied.
+bool copyMaskedRun(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, int pixels, size_t readable);
+
+}  // namespace drawpixel
