@@ -118,7 +118,15 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
     prune();
     unsigned id = _nextId++;
     if (_nextId == kInvalidId) _nextId = 1;  // wrapped after four billion effects
-    _effects.push_back({{id, file, loop, pitch, pan, gain, false}, now(), 0});
+    // Filled in place: gcc 12 misreads the nested aggregate temporary as uninitialised at -O3.
+    Playing& playing = _effects.emplace_back();
+    playing.effect.id = id;
+    playing.effect.file = file;
+    playing.effect.loop = loop;
+    playing.effect.pitch = pitch;
+    playing.effect.pan = pan;
+    playing.effect.gain = gain;
+    playing.started = now();
     _played.push_back(file);
     return id;
 }
