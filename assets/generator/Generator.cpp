@@ -160,7 +160,7 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
         readManifest(SourceFile::load(f, displayName(sourceDir, f)), manifest);
 
     PictureBook book;
-    for (const auto& p : manifest.pictures) book.define(p.name, p.spec, p.origin);
+    for (const auto& p : manifest.pictures) book.define(p.name, p.desc, p.origin);
 
     std::vector<LayoutSource> layouts;
     for (const auto& f : jsonFiles(sourceDir / "layouts"))
@@ -198,7 +198,7 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
     std::vector<std::string> names;
     for (const auto& [name, def] : book.all()) {
         names.push_back(name);
-        specs.push_back(&def.spec);
+        specs.push_back(&def.desc);
     }
     std::vector<std::string> pngs = renderAll(specs, std::max(1, jobs));
     for (size_t i = 0; i < names.size(); ++i)
@@ -211,7 +211,7 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
         for (const auto& f : sheet.frames) {
             if (!seen.insert(f.name).second)
                 fail(f.origin.file, f.origin.line, "frame \"" + f.name + "\" listed twice");
-            frameSpecs.push_back(f.spec);
+            frameSpecs.push_back(f.desc);
         }
         PackedPage page = packPictures(frameSpecs);
         emit(sheet.texture, "sheets/" + sheet.texture, encodePng(page.page.get()), sheet.origin);

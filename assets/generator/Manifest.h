@@ -18,7 +18,7 @@ struct Origin {
 
 struct PictureEntry {
     std::string name;
-    PaintSpec spec;
+    PaintSpec desc;
     Origin origin;
 };
 

@@ -38,53 +38,53 @@ Rgba readColor(const View& v) {
 PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> defaultSize, int index,
                         std::optional<int> number) {
     v.expectObject();
-    PaintSpec spec;
-    spec.kind = v["kind"].str();
-    if (!isKnownKind(spec.kind)) {
+    PaintSpec desc;
+    desc.kind = v["kind"].str();
+    if (!isKnownKind(desc.kind)) {
         std::string all;
         for (const auto& k : knownKinds()) all += (all.empty() ? "" : " ") + k;
-        v["kind"].fail("unknown kind \"" + spec.kind + "\"; known: " + all);
+        v["kind"].fail("unknown kind \"" + desc.kind + "\"; known: " + all);
     }
     if (v.has("size")) {
         View sv = v["size"];
         auto [w, h] = sv.pair();
         if (w < 1 || h < 1 || w > 4096 || h > 4096 || w != int(w) || h != int(h))
             sv.fail("size must be two whole numbers in 1..4096");
-        spec.width = int(w);
-        spec.height = int(h);
+        desc.width = int(w);
+        desc.height = int(h);
     } else if (defaultSize) {
-        spec.width = std::clamp((*defaultSize)[0], 1, 4096);
-        spec.height = std::clamp((*defaultSize)[1], 1, 4096);
+        desc.width = std::clamp((*defaultSize)[0], 1, 4096);
+        desc.height = std::clamp((*defaultSize)[1], 1, 4096);
     } else {
         v["size"];  // fails: missing key
     }
     if (v.has("colors")) {
         View cv = v["colors"];
         if (cv.size() == 0) cv.fail("expected at least one colour");
-        spec.color = readColor(cv.at(size_t(index) % cv.size()));
+        desc.color = readColor(cv.at(size_t(index) % cv.size()));
         for (size_t i = 0; i < cv.size(); ++i) readColor(cv.at(i));
     } else if (v.has("color")) {
-        spec.color = readColor(v["color"]);
+        desc.color = readColor(v["color"]);
     }
-    if (v.has("accent")) spec.accent = readColor(v["accent"]);
-    spec.glyph = v.str("glyph", "");
-    spec.label = v.str("label", "");
-    if (number) spec.label = expandNumber(spec.label, *number);
-    spec.variant = v.integer("variant", index);
-    if (spec.variant < 0) v["variant"].fail("variant must not be negative");
-    return spec;
+    if (v.has("accent")) desc.accent = readColor(v["accent"]);
+    desc.glyph = v.str("glyph", "");
+    desc.label = v.str("label", "");
+    if (number) desc.label = expandNumber(desc.label, *number);
+    desc.variant = v.integer("variant", index);
+    if (desc.variant < 0) v["variant"].fail("variant must not be negative");
+    return desc;
 }
 
-SurfacePtr renderPicture(const PaintSpec& spec) {
-    const KindInfo* kind = findKind(spec.kind);
-    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.width, spec.height));
+SurfacePtr renderPicture(const PaintSpec& desc) {
+    const KindInfo* kind = findKind(desc.kind);
+    SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.width, desc.height));
     if (!kind) return surface;
     cairo_t* cr = cairo_create(surface.get());
-    double w = spec.width, h = spec.height;
-    Rgba main = spec.color.value_or(parseColor(kind->color).value_or(Rgba{}));
-    Rgba accent = spec.accent.value_or(parseColor(kind->accent).value_or(Rgba{}));
+    double w = desc.width, h = desc.height;
+    Rgba main = desc.color.value_or(parseColor(kind->color).value_or(Rgba{}));
+    Rgba accent = desc.accent.value_or(parseColor(kind->accent).value_or(Rgba{}));
 
-    bool caption = !spec.label.empty() && !kind->ownsLabel && w >= 32 && h >= 32;
+    bool caption = !desc.label.empty() && !kind->ownsLabel && w >= 32 && h >= 32;
     double captionH = caption ? std::clamp(h * 0.17, 10.0, 26.0) : 0;
     Box area{0, 0, w, h};
     if (!kind->fills) {
@@ -92,15 +92,15 @@ SurfacePtr renderPicture(const PaintSpec& spec) {
         area = area.inset(margin);
         area.h -= captionH;
     }
-    Pen pen(cr, area, spec, main, accent);
+    Pen pen(cr, area, desc, main, accent);
     kind->paint(pen);
 
     if (caption) {
         Box pill{w * 0.06, h - captionH - std::max(1.0, h * 0.01), w * 0.88, captionH};
-        Pen lp(cr, Box{0, 0, w, h}, spec, main, accent);
+        Pen lp(cr, Box{0, 0, w, h}, desc, main, accent);
         lp.rrect(pill, captionH / 2);
         lp.fill(Rgba{1, 1, 1, 0.82});
-        lp.text(spec.label, pill.inset(1), Rgba{0.36, 0.34, 0.41, 1}, captionH * 0.78);
+        lp.text(desc.label, pill.inset(1), Rgba{0.36, 0.34, 0.41, 1}, captionH * 0.78);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface.get());

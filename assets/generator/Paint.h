@@ -44,8 +44,8 @@ PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> default
 // `pattern` with its one "%d" replaced by `number`.
 std::string expandNumber(const std::string& pattern, int number);
 
-// An ARGB32 surface of spec.width × spec.height with the picture drawn on a transparent ground.
-SurfacePtr renderPicture(const PaintSpec& spec);
+// An ARGB32 surface of desc.width × desc.height with the picture drawn on a transparent ground.
+SurfacePtr renderPicture(const PaintSpec& desc);
 // PNG bytes of a surface (8-bit RGBA; deterministic).
 std::string encodePng(cairo_surface_t* surface);
 // Frees cairo's and fontconfig's process-wide font caches (so leak checkers see a clean exit).

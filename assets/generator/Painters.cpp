@@ -217,10 +217,10 @@ void paintGlyph(Pen& pen, const std::string& name, const Box& box, const Rgba& c
         return;
     }
     if (const KindInfo* k = findKind(name)) {
-        PaintSpec spec = pen.spec;
-        spec.kind = name;
-        spec.variant = 0;
-        Pen kp(pen.cr, box.square(), spec, parseColor(k->color).value_or(color),
+        PaintSpec desc = pen.desc;
+        desc.kind = name;
+        desc.variant = 0;
+        Pen kp(pen.cr, box.square(), desc, parseColor(k->color).value_or(color),
                parseColor(k->accent).value_or(color));
         k->paint(kp);
         return;

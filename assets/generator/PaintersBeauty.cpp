@@ -51,7 +51,7 @@ void paintEyeshadow(Pen& p) {
     q.fillOutline(q.accent);
     Rgba pans[4] = {q.main, lighter(q.main, 0.45), mix(q.main, Rgba{0.7, 0.6, 0.95, 1}, 0.5),
                     darker(q.main, 0.2)};
-    int v = q.spec.variant;
+    int v = q.desc.variant;
     for (int i = 0; i < 4; ++i) {
         double fx = 0.3 + 0.4 * (i % 2), fy = 0.32 + 0.36 * (i / 2);
         q.ellipseF(fx, fy, 0.16, 0.15);
@@ -98,7 +98,7 @@ void paintComb(Pen& p) {
 }
 
 void paintScissors(Pen& p) {
-    int half = p.spec.variant % 3;  // 0 both halves, 1 / 2 one half (snipping animation)
+    int half = p.desc.variant % 3;  // 0 both halves, 1 / 2 one half (snipping animation)
     Pen q = p.within(p.b.square());
     for (int side : {-1, 1}) {
         if (half == 1 && side == 1) continue;
@@ -129,7 +129,7 @@ void paintScissors(Pen& p) {
 
 void paintBottle(Pen& p) {
     Pen q = p.within(p.b.aspect(0.62, 1));
-    int v = q.spec.variant % 3;
+    int v = q.desc.variant % 3;
     if (v == 2) {  // spray pump
         q.rrectF(0.42, 0.02, 0.3, 0.08, 0.03);
         q.fillOutline(q.accent);
@@ -190,7 +190,7 @@ void paintBandage(Pen& p) {
 
 void paintTweezers(Pen& p) {
     Pen q = p.within(p.b.aspect(0.5, 1));
-    bool closed = q.spec.variant % 2 == 1;
+    bool closed = q.desc.variant % 2 == 1;
     double tipL = closed ? 0.46 : 0.14, tipR = closed ? 0.54 : 0.86;
     q.polyF({{0.42, 0.04}, {0.5, 0.04}, {tipL + 0.06, 0.96}, {tipL, 0.96}});
     q.fillOutline(q.main);
@@ -219,7 +219,7 @@ void paintNeedle(Pen& p) {
 
 void paintCotton(Pen& p) {
     Pen q = p.within(p.b.square());
-    if (q.spec.variant % 2 == 1) {  // cotton ball
+    if (q.desc.variant % 2 == 1) {  // cotton ball
         for (auto [fx, fy, r] : {std::tuple{0.35, 0.55, 0.2}, {0.62, 0.52, 0.22}, {0.5, 0.38, 0.2}})
             q.circlePx(q.X(fx), q.Y(fy), q.S(r));
         q.fillOutline(kWhite, mix(kWhite, kInk, 0.25));

@@ -36,9 +36,9 @@ void houseAt(Pen& p, double fx, double fy, double fw, double fh, const Rgba& wal
     Pen q = p.within(Box{p.X(fx), p.Y(fy), p.b.w * fw, p.b.h * fh});
     q.main = wall;
     q.accent = roof;
-    PaintSpec spec = p.spec;
-    spec.variant = variant;
-    Pen r(q.cr, q.b, spec, wall, roof);
+    PaintSpec desc = p.desc;
+    desc.variant = variant;
+    Pen r(q.cr, q.b, desc, wall, roof);
     paintHouse(r);
 }
 
@@ -150,7 +150,7 @@ void mapLand(Pen& p) {
 }  // namespace
 
 void paintScene(Pen& p) {
-    switch (p.spec.variant % 6) {
+    switch (p.desc.variant % 6) {
         case 0:
             wallpaper(p);
             break;
@@ -183,7 +183,7 @@ void paintSky(Pen& p) {
 
 void paintGround(Pen& p) {
     Rgba c = p.main;
-    switch (p.spec.variant % 4) {
+    switch (p.desc.variant % 4) {
         case 0:
             p.ellipseF(0.3, 0.45, 0.6, 0.45);
             p.fill(darker(c, 0.08));
@@ -217,7 +217,7 @@ void paintGround(Pen& p) {
                 cairo_line_to(p.cr, x, y - s * 1.8);
                 cairo_move_to(p.cr, x + s, y);
                 cairo_line_to(p.cr, x + s * 0.6, y - s * 1.4);
-                p.stroke(p.spec.accent ? p.accent : darker(c, 0.12), std::max(1.5, s * 0.35));
+                p.stroke(p.desc.accent ? p.accent : darker(c, 0.12), std::max(1.5, s * 0.35));
             }
             break;
         default: {
@@ -244,7 +244,7 @@ void paintHouse(Pen& p) {
     Rgba wall = q.main, roof = q.accent;
     q.rrectF(0.14, 0.44, 0.72, 0.54, 0.03);
     q.fillOutline(wall);
-    if (q.spec.variant % 2 == 1) {
+    if (q.desc.variant % 2 == 1) {
         q.moveF(0.06, 0.48);
         q.curveF(0.1, 0.05, 0.9, 0.05, 0.94, 0.48);
         cairo_close_path(q.cr);
@@ -265,7 +265,7 @@ void paintHouse(Pen& p) {
 void paintBuilding(Pen& p) {
     Pen q = p.within(p.b.aspect(0.9, 1));
     Rgba wall = q.main, trim = q.accent;
-    int v = q.spec.variant % 4;
+    int v = q.desc.variant % 4;
     double top = v == 1 ? 0.2 : 0.3;
     q.rrectF(0.1, top, 0.8, 0.98 - top, 0.04);
     q.fillOutline(wall);
@@ -309,8 +309,8 @@ void paintBuilding(Pen& p) {
 
 void paintTree(Pen& p) {
     Pen q = p.within(p.b.aspect(0.8, 1));
-    Rgba trunk = q.spec.accent ? q.accent : kWood;
-    int v = q.spec.variant % 3;
+    Rgba trunk = q.desc.accent ? q.accent : kWood;
+    int v = q.desc.variant % 3;
     q.rrectF(0.42, 0.55, 0.16, 0.43, 0.04);
     q.fillOutline(trunk);
     if (v == 1) {  // pine
@@ -377,7 +377,7 @@ void paintLeaf(Pen& p) {
 
 void paintCharacter(Pen& p) {
     Pen q = p.within(p.b.aspect(0.6, 1));
-    int view = q.spec.variant % 3;  // 0 front, 1 back, 2 side
+    int view = q.desc.variant % 3;  // 0 front, 1 back, 2 side
     Rgba hair = q.accent, dress = q.main;
     Rgba line = mix(kSkin, kInk, 0.4);
     // legs and shoes
@@ -483,7 +483,7 @@ void paintFeather(Pen& p) {
 void paintPattern(Pen& p) {
     Pen q = p.within(p.b.square());
     double cx = q.b.cx(), cy = q.b.cy();
-    switch (q.spec.variant % 4) {
+    switch (q.desc.variant % 4) {
         case 0:  // rosette
             for (int i = 0; i < 8; ++i) {
                 double a = i * M_PI / 4;
@@ -521,7 +521,7 @@ void paintShape(Pen& p) {
     // Opaque inside, transparent outside: these pictures are used as stencils.
     Pen q = p.within(p.b.inset(std::max(2.0, p.lw())));
     double cx = q.b.cx(), cy = q.b.cy();
-    switch (q.spec.variant % 6) {
+    switch (q.desc.variant % 6) {
         case 0:  // shield
             q.moveF(0.05, 0.05);
             q.lineF(0.95, 0.05);
@@ -564,7 +564,7 @@ void paintShape(Pen& p) {
 void paintHead(Pen& p) {
     Pen q = p.within(p.b.aspect(0.9, 1));
     q.ellipseF(0.5, 0.5, 0.46, 0.48);
-    q.fillOutline(q.spec.color ? q.main : kSkin, mix(kSkin, kInk, 0.4));
+    q.fillOutline(q.desc.color ? q.main : kSkin, mix(kSkin, kInk, 0.4));
     Pen f = q.within(q.b.part(0.15, 0.3, 0.7, 0.5));
     paintFace(f);
 }
@@ -614,11 +614,11 @@ void capsule(Pen& p, const Rgba& c, const Rgba& end) {
 }  // namespace
 
 void paintArm(Pen& p) {
-    capsule(p, p.spec.color ? p.main : kSkin, kSkin);
+    capsule(p, p.desc.color ? p.main : kSkin, kSkin);
 }
 
 void paintLeg(Pen& p) {
-    capsule(p, p.spec.color ? p.main : kSkin, darker(p.accent, 0.1));
+    capsule(p, p.desc.color ? p.main : kSkin, darker(p.accent, 0.1));
 }
 
 void paintWing(Pen& p) {

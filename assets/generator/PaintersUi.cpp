@@ -35,11 +35,11 @@ void paintButton(Pen& p) {
     Box face = roundish(p.b) ? p.b.square() : p.b;
     raised(p, face, p.main);
     Box g = face.part(0.2, 0.16, 0.6, 0.6);
-    if (!p.spec.glyph.empty()) p.glyph(p.spec.glyph, g, kWhite);
+    if (!p.desc.glyph.empty()) p.glyph(p.desc.glyph, g, kWhite);
 }
 
 void paintTab(Pen& p) {
-    bool selected = p.spec.variant % 2 == 1;
+    bool selected = p.desc.variant % 2 == 1;
     Rgba c = selected ? lighter(p.main, 0.15) : p.main;
     if (selected) {
         p.rrect(p.b, std::min(p.b.w, p.b.h) * 0.3);
@@ -47,7 +47,7 @@ void paintTab(Pen& p) {
     }
     Box face = selected ? p.b.inset(std::min(p.b.w, p.b.h) * 0.06) : p.b;
     raised(p, face, c);
-    if (!p.spec.glyph.empty()) p.glyph(p.spec.glyph, face.part(0.22, 0.14, 0.56, 0.62), kWhite);
+    if (!p.desc.glyph.empty()) p.glyph(p.desc.glyph, face.part(0.22, 0.14, 0.56, 0.62), kWhite);
     if (selected) {
         p.starPath(face.x + face.w * 0.86, face.y + face.h * 0.16, std::min(face.w, face.h) * 0.14,
                    std::min(face.w, face.h) * 0.06, 5, 0);
@@ -56,7 +56,7 @@ void paintTab(Pen& p) {
 }
 
 void paintPanel(Pen& p) {
-    int v = p.spec.variant % 3;
+    int v = p.desc.variant % 3;
     if (v == 1) {  // curtain: folds and a tie-back
         Box b = p.b;
         cairo_move_to(p.cr, b.x, b.y);
@@ -114,7 +114,7 @@ void paintBadge(Pen& p) {
     q.fillOutline(q.main);
     q.circlePx(q.X(0.5), q.Y(0.44), q.S(0.3));
     q.fillOutline(lighter(q.main, 0.35), darker(q.main, 0.2));
-    std::string g = q.spec.glyph.empty() ? "star" : q.spec.glyph;
+    std::string g = q.desc.glyph.empty() ? "star" : q.desc.glyph;
     q.glyph(g, q.b.part(0.26, 0.2, 0.48, 0.48), darker(q.main, 0.35));
 }
 
@@ -141,7 +141,7 @@ void paintLock(Pen& p) {
 
 void paintCheck(Pen& p) {
     Pen q = p.within(p.b.square());
-    bool plain = q.spec.variant % 2 == 1;
+    bool plain = q.desc.variant % 2 == 1;
     if (!plain) {
         q.circlePx(q.b.cx(), q.b.cy(), q.S(0.46));
         q.fillOutline(q.main);
@@ -161,7 +161,7 @@ void paintCheck(Pen& p) {
 }
 
 void paintArrow(Pen& p) {
-    int dir = p.spec.variant % 4;  // 0 down, 1 right, 2 up, 3 left
+    int dir = p.desc.variant % 4;  // 0 down, 1 right, 2 up, 3 left
     p.save();
     cairo_translate(p.cr, p.b.cx(), p.b.cy());
     cairo_rotate(p.cr, (dir - 1) * -M_PI / 2);
@@ -179,9 +179,9 @@ void paintArrow(Pen& p) {
 
 void paintHand(Pen& p) {
     Pen q = p.within(p.b.aspect(0.8, 1));
-    bool tapping = q.spec.variant % 2 == 1;
+    bool tapping = q.desc.variant % 2 == 1;
     double fingerTop = tapping ? 0.2 : 0.04;
-    Rgba skin = q.spec.color ? q.main : kSkin;
+    Rgba skin = q.desc.color ? q.main : kSkin;
     Rgba line = mix(skin, kInk, 0.45);
     q.rrectF(0.38, fingerTop, 0.18, 0.56 - fingerTop, 0.09);
     q.fillOutline(skin, line);
@@ -245,7 +245,7 @@ void paintDot(Pen& p) {
 
 void paintCross(Pen& p) {
     Pen q = p.within(p.b.square());
-    bool plain = q.spec.variant % 2 == 1;
+    bool plain = q.desc.variant % 2 == 1;
     if (!plain) {
         q.circlePx(q.b.cx(), q.b.cy(), q.S(0.46));
         q.fillOutline(q.accent, darker(q.main, 0.2));
@@ -296,7 +296,7 @@ void paintCard(Pen& p) {
 
 void paintFrame(Pen& p) {
     Box b = p.b;
-    if (p.spec.variant % 2 == 1) {  // picket fence
+    if (p.desc.variant % 2 == 1) {  // picket fence
         double rail = b.h * 0.14;
         for (double fy : {0.35, 0.7}) {
             p.rrect(Box{b.x, b.y + b.h * fy, b.w, rail}, rail * 0.3);
@@ -361,7 +361,7 @@ void paintTitle(Pen& p) {
     q.curveF(0.65, 0.62, 0.35, 0.62, 0.1, 0.74);
     cairo_close_path(q.cr);
     q.fillOutline(q.main);
-    std::string text = q.spec.label.empty() ? "Amber Trail" : q.spec.label;
+    std::string text = q.desc.label.empty() ? "Amber Trail" : q.desc.label;
     Box tb = b.part(0.16, 0.18, 0.68, 0.42);
     q.text(text, Box{tb.x + 2, tb.y + 3, tb.w, tb.h}, darker(q.main, 0.45), tb.h * 0.8);
     q.text(text, tb, kWhite, tb.h * 0.8);
@@ -387,7 +387,7 @@ void paintLoading(Pen& p) {
     stars(p, 10, Rgba{1, 1, 1, 0.7});
     Pen cloud = p.within(p.b.part(0.2, 0.3, 0.6, 0.25));
     paintCloud(cloud);
-    std::string text = p.spec.label.empty() ? "Loading" : p.spec.label;
+    std::string text = p.desc.label.empty() ? "Loading" : p.desc.label;
     Box tb = p.b.part(0.15, 0.6, 0.7, 0.08);
     p.text(text, tb, darker(p.main, 0.5), tb.h);
     for (int i = 0; i < 3; ++i) {
@@ -406,22 +406,22 @@ void paintSignboard(Pen& p) {
     Box inner = q.b.part(0.07, 0.1, 0.86, 0.52);
     q.rrect(inner, std::min(inner.w, inner.h) * 0.2);
     q.fill(lighter(q.main, 0.45));
-    std::string text = q.spec.label;
-    bool withGlyph = !q.spec.glyph.empty() && inner.w > inner.h * 1.6;
+    std::string text = q.desc.label;
+    bool withGlyph = !q.desc.glyph.empty() && inner.w > inner.h * 1.6;
     Box textBox = inner.inset(std::min(inner.w, inner.h) * 0.06);
     if (withGlyph) {
         Box g{inner.x + inner.h * 0.08, inner.y + inner.h * 0.08, inner.h * 0.84, inner.h * 0.84};
-        q.glyph(q.spec.glyph, g, Rgba{1, 1, 1, 1});
+        q.glyph(q.desc.glyph, g, Rgba{1, 1, 1, 1});
         textBox = Box{g.x + g.w + 2, textBox.y, inner.x + inner.w - g.x - g.w - 4, textBox.h};
     } else if (text.empty()) {
-        text = q.spec.glyph;
+        text = q.desc.glyph;
     }
     q.text(text, textBox, darker(q.main, 0.6), textBox.h * 0.62);
 }
 
 void paintMarker(Pen& p) {
     Pen q = p.within(p.b.aspect(0.75, 1));
-    if (q.spec.variant % 2 == 1) {  // flag
+    if (q.desc.variant % 2 == 1) {  // flag
         q.rrectF(0.2, 0.08, 0.07, 0.86, 0.03);
         q.fillOutline(Rgba{0.82, 0.64, 0.48, 1});
         q.polyF({{0.27, 0.1}, {0.92, 0.26}, {0.27, 0.44}});
@@ -462,7 +462,7 @@ void paintSparkle(Pen& p) {
         p.stroke(darker(p.accent, 0.2), std::max(1.0, p.b.h * 0.04));
         for (int i = 0; i < n; ++i) {
             Pen s = p.within(Box{p.b.x + i * p.b.w / n, p.b.y + p.b.h * 0.15, p.b.w / n, p.b.h * 0.8});
-            Pen q(s.cr, s.b.square(), p.spec, i % 2 ? p.accent : p.main, i % 2 ? p.main : p.accent);
+            Pen q(s.cr, s.b.square(), p.desc, i % 2 ? p.accent : p.main, i % 2 ? p.main : p.accent);
             q.starPath(q.b.cx(), q.b.cy(), q.S(0.45), q.S(0.1), 4, 0);
             q.fill(q.main);
             q.circlePx(q.b.cx(), q.b.cy(), q.S(0.1));
@@ -501,7 +501,7 @@ void paintProp(Pen& p) {
     Pen q = p.within(b);
     q.shine(0.32, 0.26, 0.14, 0.08, 0.4);
     if (b.w >= 30 && b.h >= 30)
-        q.glyph(q.spec.glyph.empty() ? "star" : q.spec.glyph, b.part(0.3, 0.3, 0.4, 0.4), kWhite);
+        q.glyph(q.desc.glyph.empty() ? "star" : q.desc.glyph, b.part(0.3, 0.3, 0.4, 0.4), kWhite);
 }
 
 }  // namespace assetgen

@@ -78,7 +78,7 @@ void paintDress(Pen& p) {
     q.save();
     cairo_clip_preserve(q.cr);
     cairo_new_path(q.cr);
-    fabricPattern(q, q.spec.variant, lighter(c, 0.55));
+    fabricPattern(q, q.desc.variant, lighter(c, 0.55));
     q.restore();
     q.moveF(0.36, 0.40);
     q.lineF(0.64, 0.40);
@@ -197,16 +197,16 @@ void shoe(Pen& q, const Rgba& c, const Rgba& accent, int variant) {
 void paintShoes(Pen& p) {
     Box back = p.b.part(0.0, 0.0, 0.8, 0.8), front = p.b.part(0.2, 0.2, 0.8, 0.8);
     Pen qb = p.within(back);
-    shoe(qb, darker(p.main, 0.12), darker(p.accent, 0.12), p.spec.variant);
+    shoe(qb, darker(p.main, 0.12), darker(p.accent, 0.12), p.desc.variant);
     Pen qf = p.within(front);
-    shoe(qf, p.main, p.accent, p.spec.variant);
+    shoe(qf, p.main, p.accent, p.desc.variant);
     qf.shine(0.5, 0.66, 0.08, 0.04, 0.4);
 }
 
 void paintHair(Pen& p) {
     Pen q = p.within(p.b.square());
     Rgba c = q.main;
-    int v = q.spec.variant % 4;
+    int v = q.desc.variant % 4;
     // back hair
     if (v == 0)
         q.rrectF(0.14, 0.14, 0.72, 0.84, 0.3);
@@ -226,7 +226,7 @@ void paintHair(Pen& p) {
         q.fillOutline(c);
     }
     // face (a wig leaves the face open: it is laid over a character)
-    bool wig = q.spec.kind == "wig";
+    bool wig = q.desc.kind == "wig";
     if (wig) {
         cairo_save(q.cr);
         cairo_set_operator(q.cr, CAIRO_OPERATOR_CLEAR);
@@ -270,7 +270,7 @@ void paintNecklace(Pen& p) {
         q.fillOutline(i % 2 ? q.accent : lighter(q.main, 0.3));
     }
     double cx = q.X(0.5), cy = q.Y(0.78);
-    switch (q.spec.variant % 3) {
+    switch (q.desc.variant % 3) {
         case 0:
             q.heartPath(cx, cy, q.S(0.24));
             break;
@@ -295,7 +295,7 @@ void paintEarring(Pen& p) {
         q.circlePx(q.X(fx), q.Y(0.24), q.S(0.035));
         q.fillOutline(q.accent);
         double cx = q.X(fx), cy = q.Y(0.6);
-        switch (q.spec.variant % 3) {
+        switch (q.desc.variant % 3) {
             case 0:  // drop
                 cairo_move_to(q.cr, cx, q.Y(0.38));
                 cairo_curve_to(q.cr, cx + q.S(0.16), q.Y(0.58), cx + q.S(0.12), q.Y(0.82), cx, q.Y(0.82));
@@ -350,7 +350,7 @@ void paintHat(Pen& p) {
 
 void paintOrnament(Pen& p) {
     Pen q = p.within(p.b.square());
-    switch (q.spec.variant % 3) {
+    switch (q.desc.variant % 3) {
         case 0:
             bow(q, 0.5, 0.5, 0.38, q.main);
             q.shine(0.3, 0.42, 0.06, 0.04, 0.4);

@@ -27,16 +27,16 @@ struct Box {
 
 class Pen {
 public:
-    Pen(cairo_t* cr, Box area, const PaintSpec& spec, Rgba main, Rgba accent)
-        : cr(cr), b(area), spec(spec), main(main), accent(accent) {}
+    Pen(cairo_t* cr, Box area, const PaintSpec& desc, Rgba main, Rgba accent)
+        : cr(cr), b(area), desc(desc), main(main), accent(accent) {}
 
     cairo_t* cr;
     Box b;  // where the painter draws
-    const PaintSpec& spec;
+    const PaintSpec& desc;
     Rgba main, accent;
 
     // A pen for a sub-box (same colours).
-    Pen within(const Box& box) const { return Pen(cr, box, spec, main, accent); }
+    Pen within(const Box& box) const { return Pen(cr, box, desc, main, accent); }
     double X(double f) const { return b.x + f * b.w; }
     double Y(double f) const { return b.y + f * b.h; }
     double S(double f) const { return f * (b.w < b.h ? b.w : b.h); }  // a length from the short side

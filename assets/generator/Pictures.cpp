@@ -2,13 +2,13 @@
 
 namespace assetgen {
 
-void PictureBook::define(const std::string& name, const PaintSpec& spec, const Origin& origin) {
+void PictureBook::define(const std::string& name, const PaintSpec& desc, const Origin& origin) {
     auto it = _defs.find(name);
     if (it == _defs.end()) {
-        _defs[name] = {spec, origin};
+        _defs[name] = {desc, origin};
         return;
     }
-    if (it->second.spec == spec) return;
+    if (it->second.desc == desc) return;
     fail(origin.file, origin.line,
          "picture \"" + name + "\" is already defined differently at " + it->second.origin.text());
 }

@@ -59,11 +59,11 @@ SkeletonSource readSkeleton(const std::string& name, SourceFile file, const Pict
                 pv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
                 if (!pv.has("size") && !size)
                     pv.fail("a paint hint needs a \"size\" (or the attachment's width and height)");
-                PaintSpec spec = readPaintSpec(pv, size, 0, std::nullopt);
+                PaintSpec desc = readPaintSpec(pv, size, 0, std::nullopt);
                 auto it = hinted.find(region);
-                if (it != hinted.end() && !(it->second == spec))
+                if (it != hinted.end() && !(it->second == desc))
                     pv.fail("region \"" + region + "\" is painted differently by an earlier attachment");
-                hinted[region] = spec;
+                hinted[region] = desc;
                 out.stripped["skins"][s]["attachments"][a].erase("paint");
             } else {
                 uses.push_back({region, Use{att, size}});
@@ -85,7 +85,7 @@ SkeletonSource readSkeleton(const std::string& name, SourceFile file, const Pict
                                 "or define \"" +
                                 region + ".png\" in the manifest");
         }
-        out.regions.push_back({region, def->spec});
+        out.regions.push_back({region, def->desc});
     }
     return out;
 }
@@ -111,7 +111,7 @@ std::string capturedLog(F check) {
 BuiltSkeleton buildSkeleton(const SkeletonSource& sk) {
     BuiltSkeleton out;
     std::vector<PaintSpec> specs;
-    for (const auto& [region, spec] : sk.regions) specs.push_back(spec);
+    for (const auto& [region, desc] : sk.regions) specs.push_back(desc);
     PackedPage page = packPictures(specs);
     out.page = encodePng(page.page.get());
 

@@ -134,11 +134,11 @@ std::optional<Refusal> checkNode(const json& node, const std::string& path, int 
                        "the tree is deeper than " + std::to_string(LayoutReader::kMaxDepth) + " levels"};
     if (!node.is_object()) return Refusal{path, "a node must be an object"};
     if (!node.contains("type")) return Refusal{path, "\"type\" is missing"};
-    for (const KeySpec& spec : kKeys) {
-        auto it = node.find(spec.key);
+    for (const KeySpec& desc : kKeys) {
+        auto it = node.find(desc.key);
         if (it == node.end()) continue;
-        if (std::string why = shapeError(*it, spec.shape); !why.empty())
-            return Refusal{path, "\"" + std::string(spec.key) + "\" " + why};
+        if (std::string why = shapeError(*it, desc.shape); !why.empty())
+            return Refusal{path, "\"" + std::string(desc.key) + "\" " + why};
     }
     if (auto children = node.find("children"); children != node.end()) {
         for (size_t i = 0; i < children->size(); ++i) {

@@ -43,8 +43,8 @@ struct FrameSpec {
     std::vector<std::string> aliases;
 };
 
-// Fills `spec` from one entry of "frames"; on failure says what is wrong in `why`.
-bool readFrame(const PlistValue& entry, int format, FrameSpec& spec, std::string& why) {
+// Fills `desc` from one entry of "frames"; on failure says what is wrong in `why`.
+bool readFrame(const PlistValue& entry, int format, FrameSpec& desc, std::string& why) {
     if (!entry.isDict()) return why = "not a dict", false;
     if (format < 0) {  // no metadata: tell the layout by its keys
         format = entry.contains("textureRect") ? 3 : entry.contains("frame") ? 2 : 0;
@@ -66,41 +66,41 @@ bool readFrame(const PlistValue& entry, int format, FrameSpec& spec, std::string
             if (!std::isfinite(d)) return why = std::string("no number \"") + keys[i] + "\"", false;
             v[i] = float(d);
         }
-        spec.rect = Rect(v[0], v[1], v[2], v[3]);
-        spec.offset = Vec2(v[4], v[5]);
-        spec.original = Size(std::fabs(v[6]), std::fabs(v[7]));
+        desc.rect = Rect(v[0], v[1], v[2], v[3]);
+        desc.offset = Vec2(v[4], v[5]);
+        desc.original = Size(std::fabs(v[6]), std::fabs(v[7]));
     } else if (format == 1 || format == 2) {
         if (!text("frame", r, 4) || !text("offset", o, 2) || !text("sourceSize", s, 2)) return false;
-        spec.rect = Rect(r[0], r[1], r[2], r[3]);
-        spec.offset = Vec2(o[0], o[1]);
-        spec.original = Size(s[0], s[1]);
+        desc.rect = Rect(r[0], r[1], r[2], r[3]);
+        desc.offset = Vec2(o[0], o[1]);
+        desc.original = Size(s[0], s[1]);
         const PlistValue* rotated = entry.get("rotated");
-        spec.rotated = format == 2 && rotated && rotated->asBool();
+        desc.rotated = format == 2 && rotated && rotated->asBool();
     } else if (format == 3) {
         if (!text("textureRect", r, 4) || !text("spriteOffset", o, 2) || !text("spriteSourceSize", s, 2))
             return false;
-        spec.rect = Rect(r[0], r[1], r[2], r[3]);
-        spec.offset = Vec2(o[0], o[1]);
-        spec.original = Size(s[0], s[1]);
+        desc.rect = Rect(r[0], r[1], r[2], r[3]);
+        desc.offset = Vec2(o[0], o[1]);
+        desc.original = Size(s[0], s[1]);
         const PlistValue* rotated = entry.get("textureRotated");
-        spec.rotated = rotated && rotated->asBool();
+        desc.rotated = rotated && rotated->asBool();
         if (const PlistValue* aliases = entry.get("aliases")) {
-            for (const PlistValue& alias : aliases->items()) spec.aliases.push_back(alias.asString());
+            for (const PlistValue& alias : aliases->items()) desc.aliases.push_back(alias.asString());
         }
     } else {
         return why = "unknown format " + std::to_string(format), false;
     }
-    if (spec.rect.size.width < 0 || spec.rect.size.height < 0) return why = "negative size", false;
+    if (desc.rect.size.width < 0 || desc.rect.size.height < 0) return why = "negative size", false;
     return true;
 }
 
 // A rotated frame keeps its drawn size in the rect; in the texture it lies on its side.
-bool fitsTexture(const FrameSpec& spec, const Texture2D* texture) {
-    float w = spec.rotated ? spec.rect.size.height : spec.rect.size.width;
-    float h = spec.rotated ? spec.rect.size.width : spec.rect.size.height;
-    return spec.rect.origin.x >= 0 && spec.rect.origin.y >= 0 &&
-           spec.rect.origin.x + w <= float(texture->getPixelsWide()) &&
-           spec.rect.origin.y + h <= float(texture->getPixelsHigh());
+bool fitsTexture(const FrameSpec& desc, const Texture2D* texture) {
+    float w = desc.rotated ? desc.rect.size.height : desc.rect.size.width;
+    float h = desc.rotated ? desc.rect.size.width : desc.rect.size.height;
+    return desc.rect.origin.x >= 0 && desc.rect.origin.y >= 0 &&
+           desc.rect.origin.x + w <= float(texture->getPixelsWide()) &&
+           desc.rect.origin.y + h <= float(texture->getPixelsHigh());
 }
 
 std::string folderOf(const std::string& name) {
@@ -174,24 +174,24 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
         return false;
     }
     for (const auto& [name, entry] : frames->entries()) {
-        FrameSpec spec;
+        FrameSpec desc;
         std::string why;
-        if (!readFrame(entry, format, spec, why)) {
+        if (!readFrame(entry, format, desc, why)) {
             log("frames", "%s: frame \"%s\" refused: %s", plistName.c_str(), name.c_str(), why.c_str());
             continue;
         }
-        if (!fitsTexture(spec, atlas)) {
+        if (!fitsTexture(desc, atlas)) {
             log("frames", "%s: frame \"%s\" refused: outside the %dx%d texture", plistName.c_str(),
                 name.c_str(), atlas->getPixelsWide(), atlas->getPixelsHigh());
             continue;
         }
         SpriteFrame* frame =
-            SpriteFrame::createWithTexture(atlas, spec.rect, spec.rotated, spec.offset, spec.original);
+            SpriteFrame::createWithTexture(atlas, desc.rect, desc.rotated, desc.offset, desc.original);
         if (!frame) continue;
         addSpriteFrame(frame, name);
-        for (const std::string& alias : spec.aliases) {
+        for (const std::string& alias : desc.aliases) {
             addSpriteFrame(
-                SpriteFrame::createWithTexture(atlas, spec.rect, spec.rotated, spec.offset, spec.original),
+                SpriteFrame::createWithTexture(atlas, desc.rect, desc.rotated, desc.offset, desc.original),
                 alias);
         }
     }

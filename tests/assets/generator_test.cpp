@@ -185,10 +185,10 @@ TEST_F(GeneratorTest, BadSourcesFailWithFileAndLine) {
 
 // Real art in assets/art/ is served instead of the generated placeholder of the same name.
 TEST_F(GeneratorTest, RealArtReplacesPlaceholders) {
-    assetgen::PaintSpec spec;
-    spec.kind = "heart";
-    spec.width = spec.height = 20;
-    std::string png = assetgen::encodePng(assetgen::renderPicture(spec).get());
+    assetgen::PaintSpec desc;
+    desc.kind = "heart";
+    desc.width = desc.height = 20;
+    std::string png = assetgen::encodePng(assetgen::renderPicture(desc).get());
     put("assets/art/pictures/star.png", png);
     put("assets/art/screens/extra.json", kLayout);
     put("assets/art/index.json", "{\"extra.csb\": \"screens/extra.json\"}");

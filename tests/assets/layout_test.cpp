@@ -17,70 +17,70 @@ namespace {
 
 class LayoutTest : public PackTest {};
 
-std::string where(const std::string& path, const Json& spec) {
-    std::string name = spec["name"].is_string() ? spec["name"].get<std::string>()
-                                                : "#" + std::to_string(spec.value("index", -1));
+std::string where(const std::string& path, const Json& desc) {
+    std::string name = desc["name"].is_string() ? desc["name"].get<std::string>()
+                                                : "#" + std::to_string(desc.value("index", -1));
     return path + "/" + name;
 }
 
-bool hitTested(const Json& spec) {
-    std::string role = spec.value("role", "");
+bool hitTested(const Json& desc) {
+    std::string role = desc.value("role", "");
     return role.find("getIsClick") != std::string::npos || role.find("hit by") != std::string::npos ||
            role.find("touch target") != std::string::npos;
 }
 
 // Checks one catalogue node under `parent`; appends every mismatch to `faults`.
-void checkNode(engine::Node* parent, const Json& spec, const std::string& path,
+void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
                std::vector<std::string>& faults) {
-    if (spec.value("certainty", "") == "optional") return;
+    if (desc.value("certainty", "") == "optional") return;
     const auto& kids = parent->getChildren();
     engine::Node* node = nullptr;
-    int index = spec.contains("index") ? spec["index"].get<int>() : -1;
-    if (spec["name"].is_string()) {
-        node = parent->getChildByName(spec["name"]);
+    int index = desc.contains("index") ? desc["index"].get<int>() : -1;
+    if (desc["name"].is_string()) {
+        node = parent->getChildByName(desc["name"]);
         if (!node) {
-            faults.push_back(where(path, spec) + ": missing under " + (path.empty() ? "the root" : path));
+            faults.push_back(where(path, desc) + ": missing under " + (path.empty() ? "the root" : path));
             return;
         }
         if (index >= 0 && (size_t(index) >= kids.size() || kids[size_t(index)] != node))
-            faults.push_back(where(path, spec) + ": expected at child index " + std::to_string(index));
+            faults.push_back(where(path, desc) + ": expected at child index " + std::to_string(index));
     } else {
         if (index < 0 || size_t(index) >= kids.size()) {
-            faults.push_back(where(path, spec) + ": no child at that index");
+            faults.push_back(where(path, desc) + ": no child at that index");
             return;
         }
         node = kids[size_t(index)];
     }
-    std::string kind = spec.value("kind", "any");
+    std::string kind = desc.value("kind", "any");
     bool sized = node->getContentSize().width > 0 && node->getContentSize().height > 0;
     if (kind == "sprite" && !dynamic_cast<engine::Sprite*>(node))
-        faults.push_back(where(path, spec) + ": must be a Sprite");
+        faults.push_back(where(path, desc) + ": must be a Sprite");
     if (kind == "loading bar" && !dynamic_cast<engine::LoadingBar*>(node))
-        faults.push_back(where(path, spec) + ": must be a LoadingBar");
+        faults.push_back(where(path, desc) + ": must be a LoadingBar");
     if (kind == "text or sprite" && !dynamic_cast<engine::Sprite*>(node) &&
         !dynamic_cast<engine::Label*>(node))
-        faults.push_back(where(path, spec) + ": must be a text or a Sprite");
+        faults.push_back(where(path, desc) + ": must be a text or a Sprite");
     if ((kind == "sized node" || kind == "sprite") && !sized)
-        faults.push_back(where(path, spec) + ": needs a non-zero content size");
-    if (hitTested(spec) && sized) {
+        faults.push_back(where(path, desc) + ": needs a non-zero content size");
+    if (hitTested(desc) && sized) {
         float w = node->getContentSize().width * std::fabs(node->getScaleX());
         float h = node->getContentSize().height * std::fabs(node->getScaleY());
         if (std::min(w, h) < 60)
-            faults.push_back(where(path, spec) + ": touch target under 60 frame units (" +
+            faults.push_back(where(path, desc) + ": touch target under 60 frame units (" +
                              std::to_string(int(w)) + " x " + std::to_string(int(h)) + ")");
     }
-    if (spec.contains("count") && node->getChildrenCount() != spec["count"].get<size_t>())
-        faults.push_back(where(path, spec) + ": expected " + std::to_string(spec["count"].get<int>()) +
+    if (desc.contains("count") && node->getChildrenCount() != desc["count"].get<size_t>())
+        faults.push_back(where(path, desc) + ": expected " + std::to_string(desc["count"].get<int>()) +
                          " children, has " + std::to_string(node->getChildrenCount()));
-    std::string state = spec.value("initial_state", "");
+    std::string state = desc.value("initial_state", "");
     if (state.rfind("HIDDEN", 0) == 0 && node->isVisible())
-        faults.push_back(where(path, spec) + ": must start hidden");
+        faults.push_back(where(path, desc) + ": must start hidden");
     if (state == "visible" && !node->isVisible())
-        faults.push_back(where(path, spec) + ": must start visible");
+        faults.push_back(where(path, desc) + ": must start visible");
     if (state == "opacity 255" && node->getOpacity() != 255)
-        faults.push_back(where(path, spec) + ": must start at opacity 255");
-    for (const auto& child : spec.value("children", Json::array()))
-        checkNode(node, child, where(path, spec), faults);
+        faults.push_back(where(path, desc) + ": must start at opacity 255");
+    for (const auto& child : desc.value("children", Json::array()))
+        checkNode(node, child, where(path, desc), faults);
 }
 
 TEST_P(LayoutTest, MatchesTheCatalogue) {
