@@ -167,41 +167,17 @@ void ParticleSystem::setConfig(const ParticleSystemConfig& config) {
     if (int(_particles.size()) > _config.maxParticles) _particles.resize(size_t(_config.maxParticles));
 }
 
-void ParticleSystem::setTotalParticles(int count) {
-    ParticleSystemConfig c = _config;
-    c.maxParticles = count;
-    setConfig(c);
-}
+void ParticleSystem::setTotalParticles(int count) { changeConfig(&ParticleSystemConfig::maxParticles, count); }
 
-void ParticleSystem::setStartSize(float size) {
-    ParticleSystemConfig c = _config;
-    c.startSize = size;
-    setConfig(c);
-}
+void ParticleSystem::setStartSize(float size) { changeConfig(&ParticleSystemConfig::startSize, size); }
 
-void ParticleSystem::setStartSizeVar(float variance) {
-    ParticleSystemConfig c = _config;
-    c.startSizeVar = variance;
-    setConfig(c);
-}
+void ParticleSystem::setStartSizeVar(float variance) { changeConfig(&ParticleSystemConfig::startSizeVar, variance); }
 
-void ParticleSystem::setEndSize(float size) {
-    ParticleSystemConfig c = _config;
-    c.endSize = size;
-    setConfig(c);
-}
+void ParticleSystem::setEndSize(float size) { changeConfig(&ParticleSystemConfig::endSize, size); }
 
-void ParticleSystem::setDuration(float seconds) {
-    ParticleSystemConfig c = _config;
-    c.duration = seconds;
-    setConfig(c);
-}
+void ParticleSystem::setDuration(float seconds) { changeConfig(&ParticleSystemConfig::duration, seconds); }
 
-void ParticleSystem::setEmissionRate(float perSecond) {
-    ParticleSystemConfig c = _config;
-    c.emissionRate = perSecond;
-    setConfig(c);
-}
+void ParticleSystem::setEmissionRate(float perSecond) { changeConfig(&ParticleSystemConfig::emissionRate, perSecond); }
 
 void ParticleSystem::stopSystem() {
     _active = false;

@@ -89,6 +89,13 @@ public:
     const char* getTypeName() const override { return "ParticleSystem"; }
 
 private:
+    // One setting changed, the rest kept; sanitised like a loaded config.
+    template <class T, class V>
+    void changeConfig(T ParticleSystemConfig::*field, V value) {
+        ParticleSystemConfig c = _config;
+        c.*field = T(value);
+        setConfig(c);
+    }
     void addParticle();
     void advance(Particle& p, float dt) const;
     Vec2 emitterOrigin() const;
