@@ -62,18 +62,11 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
         *exitCode = kBadInput;
         return std::nullopt;
     };
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        auto value = [&]() -> std::optional<std::string_view> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string_view(argv[++i]);
-        };
-        if (a == "--help" || a == "-h") {
-            std::cout << kUsage;
-            *exitCode = kOk;
-            return std::nullopt;
-        } else if (a == "--version") {
-            std::cout << "amber-trail " << AMBER_VERSION << "\n";
+    runner::ArgumentReader args(argc, argv);
+    auto value = [&args] { return args.value(); };
+    while (args.next()) {
+        std::string_view a = args.option();
+        if (runner::answerHelpOrVersion(a, "amber-trail", AMBER_VERSION, kUsage, std::cout)) {
             *exitCode = kOk;
             return std::nullopt;
         } else if (a == "--no-ads") {

@@ -1,8 +1,22 @@
 #include "headless/runner/CommandLine.h"
 
 #include <charconv>
+#include <ostream>
 
 namespace runner {
+
+bool answerHelpOrVersion(std::string_view option, const char* program, const char* version, const char* usage,
+                         std::ostream& out) {
+    if (option == "--help" || option == "-h") {
+        out << usage;
+        return true;
+    }
+    if (option == "--version") {
+        out << program << " " << version << "\n";
+        return true;
+    }
+    return false;
+}
 
 std::optional<uint64_t> parseUnsigned(std::string_view text) {
     uint64_t v = 0;
