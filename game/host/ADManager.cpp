@@ -4,7 +4,8 @@
 #include "engine/runtime/Director.h"
 #include "game/app/GameScene.h"
 #include "game/host/HostBridge.h"
-#include "game/host/RewardRefresh.h"
+#include "game/interaction/MakeupRoomSeam.h"
+#include "game/rooms/DressUpMediator.h"
 
 using engine::log;
 
@@ -50,5 +51,9 @@ void ADManager::cacheRewardDone(bool ready, int count) {
     }
     log("ADManager", "_isRewardCacheDone = true :%d", count);
     _isRewardCacheDone = true;
-    RewardRefresh::refreshAll();
+    // In this order: the makeup room's scene badges, then the open item list of the makeup,
+    // dress-up, peacock, treatment and tidy-up rooms (each does nothing when not shown; the
+    // rooms not built yet join here as they land).
+    if (MakeupRoomSeam::addRewardIcon) MakeupRoomSeam::addRewardIcon();
+    DressUpMediator::listRewardIconRefresh();
 }

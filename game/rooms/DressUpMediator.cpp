@@ -22,6 +22,10 @@ using namespace engine;
 
 DressUpMediator* DressUpMediator::DressUpMediatorInstance = nullptr;
 
+void DressUpMediator::listRewardIconRefresh() {
+    if (DressUpMediatorInstance && DressUpMediatorInstance->_panel) DressUpMediatorInstance->_panel->listRewardIconRefresh();
+}
+
 namespace {
 
 constexpr const char* kTag = "DressUpMediator";

@@ -30,6 +30,9 @@ public:
 
     // The running room, or null.
     static DressUpMediator* DressUpMediatorInstance;
+    // Badges the open list's reward items when a video became ready; nothing when the room
+    // is not shown.
+    static void listRewardIconRefresh();
 
     static DressUpMediator* create() { return engine::createObject<DressUpMediator>(); }
     // The game scene's creator for house 1.

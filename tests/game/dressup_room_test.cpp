@@ -144,6 +144,15 @@ TEST_F(DressUpTest, ALockedDressOpensTheTotemAlertAndChangesNothing) {
     EXPECT_EQ(GameData::getInstance()->getDressIndex(), -1);
 }
 
+TEST_F(DressUpTest, AVideoBecomingReadyBadgesTheOpenList) {
+    DressUpMediator* room = open();
+    click(room, 3, 0);
+    harness().seconds(0.6f);
+    ASSERT_EQ(room->getSidePanel()->getIcons()[4]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+    ADManager::cacheRewardDone(true, 2);
+    EXPECT_NE(room->getSidePanel()->getIcons()[4]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+}
+
 TEST_F(DressUpTest, AFreeItemAsksForTheVideoFirstAndDressesOnTheNextTap) {
     ADManager::_isRewardCacheDone = true;
     ADManager::rewardCount = 3;
