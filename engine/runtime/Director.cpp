@@ -25,11 +25,16 @@ Director::Director()
       _actionManager(std::make_unique<ActionManager>()),
       _eventDispatcher(std::make_unique<EventDispatcher>()),
       _inputQueue(std::make_unique<InputQueue>()) {
-    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM,
-                               [this](float dt) { _actionManager->update(dt); }, false);
+    scheduleActionManager();
 }
 
 Director::~Director() = default;
+
+// Actions step first in every frame, before updates and timers.
+void Director::scheduleActionManager() {
+    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM,
+                               [this](float dt) { _actionManager->update(dt); }, false);
+}
 
 void Director::setWinSize(const Size& size) {
     if (!(size.width > 0 && size.height > 0) || !std::isfinite(size.width) || !std::isfinite(size.height)) return;
@@ -114,8 +119,7 @@ void Director::reset() {
     _eventDispatcher->removeAllEventListeners();
     _actionManager->removeAllActions();
     _scheduler->unscheduleAll();
-    _scheduler->scheduleUpdate(_actionManager.get(), Scheduler::PRIORITY_SYSTEM,
-                               [this](float dt) { _actionManager->update(dt); }, false);
+    scheduleActionManager();
     _scheduler->setTimeScale(1);
     AutoreleasePool::getInstance().clear();
     SpriteFrameCache::getInstance().removeSpriteFrames();

@@ -77,6 +77,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void scheduleActionManager();
 
     Size _winSize{768, 1024};
     RefPtr<Scene> _runningScene;
