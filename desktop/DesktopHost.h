@@ -18,7 +18,7 @@ namespace desktop {
 class DesktopHost {
 public:
     struct Options {
-        bool ads = true;
+        bool ads = false;
         double rewardReadyAfter = 3.0;  // seconds after start, and after each video
         double rewardVideoSeconds = 4.0;
         double bannerCallbackAfter = 0.5;
