@@ -75,6 +75,7 @@ private:
     void endRewardVideo();
     void reportReward(bool ready, int count);
     void sendEmail();
+    std::string whereThePhotoIs() const;
 
     int unit(int n) const;
     Layout layout(const Overlay& overlay) const;
