@@ -35,12 +35,12 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 enum class Shape { String, Number, Bool, Pair, Color, Flip, Scale, Children };
 
-struct KeySpec {
+struct KeyRule {
     const char* key;
     Shape shape;
 };
 
-constexpr KeySpec kKeys[] = {
+constexpr KeyRule kKeys[] = {
     {"type", Shape::String},       {"name", Shape::String},       {"tag", Shape::Number},
     {"picture", Shape::String},    {"frame", Shape::String},      {"sheet", Shape::String},
     {"text", Shape::String},       {"fontSize", Shape::Number},   {"percent", Shape::Number},
@@ -134,7 +134,7 @@ std::optional<Refusal> checkNode(const json& node, const std::string& path, int 
                        "the tree is deeper than " + std::to_string(LayoutReader::kMaxDepth) + " levels"};
     if (!node.is_object()) return Refusal{path, "a node must be an object"};
     if (!node.contains("type")) return Refusal{path, "\"type\" is missing"};
-    for (const KeySpec& desc : kKeys) {
+    for (const KeyRule& desc : kKeys) {
         auto it = node.find(desc.key);
         if (it == node.end()) continue;
         if (std::string why = shapeError(*it, desc.shape); !why.empty())
