@@ -5,6 +5,7 @@
 #include "game/app/SelectScene.h"
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
 
 namespace {
@@ -25,7 +26,7 @@ const HouseRow kHouses[] = {
      {{{"null.csb", "center", 1}, {}, {}}}},
     {2,
      "bg_huazhuang.mp3",
-     nullptr,
+     &MakeUpMediator::createRoom,
      10,
      nullptr,
      true,

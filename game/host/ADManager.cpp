@@ -6,6 +6,7 @@
 #include "game/host/HostBridge.h"
 #include "game/interaction/MakeupRoomSeam.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/MakeUpMediator.h"
 
 using engine::log;
 
@@ -55,5 +56,6 @@ void ADManager::cacheRewardDone(bool ready, int count) {
     // dress-up, peacock, treatment and tidy-up rooms (each does nothing when not shown; the
     // rooms not built yet join here as they land).
     if (MakeupRoomSeam::addRewardIcon) MakeupRoomSeam::addRewardIcon();
+    MakeUpMediator::listRewardIconRefresh();
     DressUpMediator::listRewardIconRefresh();
 }
