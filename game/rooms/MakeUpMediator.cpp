@@ -13,7 +13,6 @@
 #include "game/app/MenuLayer.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/MakeupRoomSeam.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
 #include "game/paint/DrawImageManager.h"
@@ -87,12 +86,12 @@ std::string numbered(const char* pattern, int n) {
 
 // --- Class-wide ------------------------------------------------------------------------
 
-void MakeUpMediator::startInstance() {
-    if (makeupInstance) makeupInstance->initUI();
+void MakeUpMediator::resetClassState() {
+    makeupInstance = nullptr;
 }
 
 void MakeUpMediator::addRewardIcon() {
-    if (!makeupInstance) return;
+    if (makeupInstance != this) return;
     log(kTag, "addRewardIcon 192");
     GameData* data = GameData::getInstance();
     const GameData::FlagList flags = data->getHuazhuangADVector();
@@ -103,7 +102,7 @@ void MakeUpMediator::addRewardIcon() {
 }
 
 void MakeUpMediator::listRewardIconRefresh() {
-    if (makeupInstance && makeupInstance->_panel) makeupInstance->_panel->listRewardIconRefresh();
+    if (makeupInstance == this && _panel) _panel->listRewardIconRefresh();
 }
 
 int MakeUpMediator::itemCount(int type) {
@@ -139,8 +138,6 @@ MakeUpMediator::~MakeUpMediator() {
 void MakeUpMediator::onEnter() {
     _inputBlocked = false;
     makeupInstance = this;
-    MakeupRoomSeam::isRunning = [] { return makeupInstance != nullptr; };
-    MakeupRoomSeam::addRewardIcon = &MakeUpMediator::addRewardIcon;
     if (!_ran) {
         _ran = true;
         onRun();

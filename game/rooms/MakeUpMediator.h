@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/host/PrintScreenManager.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 #include "game/paint/DrawTypes.h"
 
@@ -22,7 +22,10 @@ namespace makeup_tools {
 struct Tool;
 }
 
-class MakeUpMediator : public ButtonMediator, public PhotoRoomHooks {
+class MakeUpMediator : public ButtonMediator,
+                       public StoryRoomHooks,
+                       public PhotoRoomHooks,
+                       public RewardRoomHooks {
 public:
     enum ListType { kEyes = 0, kEyeliners = 1, kHair = 2, kEarrings = 3, kNecklaces = 4, kListTypes };
     // The necklace flash: from this gray back to white by one step per frame.
@@ -33,17 +36,12 @@ public:
     // The running room, or null.
     static MakeUpMediator* makeupInstance;
 
+    // Its row's class-state reset.
+    static void resetClassState();
+
     static MakeUpMediator* create() { return engine::createObject<MakeUpMediator>(); }
     // The game scene's creator for house 2.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
-    // Badges the desk's reward tools that are still locked while a video is ready; nothing
-    // unless the room runs.
-    static void addRewardIcon();
-    // Badges the open list's reward items after a video became ready; nothing unless the
-    // room runs.
-    static void listRewardIconRefresh();
 
     // The items of a list, and the icon picture of item i.
     static int itemCount(int type);
@@ -64,9 +62,16 @@ public:
     void onVirtualPage() override;
 
     std::vector<engine::Node*> nodesHiddenInPhoto() override;
+    // When the story card has gone: the desk slides up, the stage fades in.
+    void initUI() override;
+    // Badges the desk's reward tools that are still locked while a video is ready; nothing
+    // unless the room runs.
+    void addRewardIcon() override;
+    // Badges the open list's reward items after a video became ready; nothing unless the
+    // room runs.
+    void listRewardIconRefresh() override;
 
     void onRun();
-    void initUI();
     void initSkeleton();
     void initRewardNode();
     void addJewel();
