@@ -6,6 +6,7 @@
 #include "game/app/SelectScene.h"
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
 
 namespace {
@@ -24,8 +25,10 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 1}}}},
     {.house = kHouseMakeup,
      .music = "bg_huazhuang.mp3",
+     .create = &MakeUpMediator::createRoom,
      .card = {.shown = true, .voice = "chahua_velda2.mp3", .position = {89, 93}, .wait = 8.0f},
      .rewardRank = 1,
+     .resetClassState = &MakeUpMediator::resetClassState,
      .pageCount = 10,
      .bgLayout = "bg_guanka2.csb",
      .stage = {{{"guanka2.csb", "center", 0}}}},

@@ -51,12 +51,19 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
             {},
-            {"drag-icon substitutes", "dress-up", "makeup", "peacock", "tidy-up and hair salon", "treatment",
-             "totem"},
+            {"drag-icon substitutes", "dress-up", "peacock", "tidy-up and hair salon", "treatment", "totem"},
             {"kongque_frame.plist", "guaigun_frame.plist"},
             {},
             {"yueqi_chris.mp3", "yueqi_alina.mp3", "yueqi_velda.mp3", "yueqi_kongque.mp3"},
         },
+        {"makeup",
+         {"guanka2.csb", "guanka2_ui.csb", "guanka2_ui2.csb"},
+         {"guanka2_huazhuangrenwu"},
+         {},
+         {"makeup"},
+         {},
+         {},
+         {}},
     };
     return sets;
 }
