@@ -111,5 +111,7 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The colour wheel (PaintersPeacock.cpp)
+void paintPalette(Pen&);
 
 }  // namespace assetgen

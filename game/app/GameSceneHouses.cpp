@@ -6,6 +6,7 @@
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_kongque.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const HouseRow kHouses[] = {
      {{{"guanka2.csb", "center", 0}, {}, {}}}},
     {3,
      "bg_kongque.mp3",
-     nullptr,
+     &UI_kongque::createRoom,
      1,
      &ADManager::showCBInterstial,
      true,
