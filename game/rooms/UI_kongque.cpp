@@ -12,7 +12,6 @@
 #include "game/app/GameMain.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
-#include "game/app/MenuLayerSeam.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListMediator.h"
 #include "game/interaction/RoomSidePanel.h"
@@ -51,12 +50,12 @@ GameData::FlagList* UI_kongque::rewardFlags(int list) {
     return nullptr;
 }
 
-void UI_kongque::listRewardIconRefresh() {
-    if (kongqueInstance && kongqueInstance->_panel) kongqueInstance->_panel->listRewardIconRefresh();
+void UI_kongque::resetClassState() {
+    kongqueInstance = nullptr;
 }
 
-void UI_kongque::startInstance() {
-    if (kongqueInstance) kongqueInstance->initUI();
+void UI_kongque::listRewardIconRefresh() {
+    if (_panel) _panel->listRewardIconRefresh();
 }
 
 int UI_kongque::wheelAngle(float rotation) {
@@ -337,8 +336,7 @@ void UI_kongque::zpmMoveOut() {
 }
 
 void UI_kongque::zpmTouchBegan(Touch* touch) {
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
-    MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare);
+    MenuLayer::offerTouch(MenuLayer::current(), touch, false);
 }
 
 void UI_kongque::zpmTouchMoved() {
@@ -370,13 +368,12 @@ bool UI_kongque::onTouchBegan(Touch* touch, Event*) {
     Node* palette = GameReaderManager::getNodeFromParent(_paletteLayout, "tiaoseban_guanka3");
     if (GameOther::getIsClickNode(palette, p, false)) return true;
     if (judgeListMove()) return true;
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
     bool panelUsed = jiaziMoveOut(touch);
-    bool menuUsed = MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare);
+    bool menuUsed = MenuLayer::offerTouch(MenuLayer::current(), touch, false);
     if (panelUsed || menuUsed) return true;
     // The room has no desk items: the category buttons are its only targets.
     buttonTouch(p, false);
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     return false;
 }
 

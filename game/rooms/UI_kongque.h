@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/app/MenuLayer.h"
-#include "game/host/PrintScreenManager.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 #include "game/state/GameData.h"
 
@@ -25,7 +25,11 @@ class LoadingBar;
 class Slot;
 }  // namespace engine
 
-class UI_kongque : public ButtonMediator, public MenuRoomHooks, public PhotoRoomHooks {
+class UI_kongque : public ButtonMediator,
+                   public MenuRoomHooks,
+                   public PhotoRoomHooks,
+                   public StoryRoomHooks,
+                   public RewardRoomHooks {
 public:
     enum List { kCollar = 0, kTail, kPattern, kGlitter, kLists };
     enum Tool { kToolTail = 0, kToolCollar, kToolPattern, kToolGlitter, kTools };
@@ -39,15 +43,12 @@ public:
 
     // The running room, or null.
     static UI_kongque* kongqueInstance;
-    // Badges the open list's reward items when a video became ready; nothing when the room
-    // is not shown.
-    static void listRewardIconRefresh();
+    // Its row's class-state reset.
+    static void resetClassState();
 
     static UI_kongque* create() { return engine::createObject<UI_kongque>(); }
     // The game scene's creator for house 3.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
 
     // The wheel's angle at `rotation` degrees, (int r + 30) mod 360 made non-negative (r
     // reduced modulo 360 first), and the colour it shows, a sixth of it.
@@ -90,7 +91,10 @@ public:
 
     void onRun();
     void initData();
-    void initUI();
+    // The story card has gone: the buttons, the peacock and the wheel come in.
+    void initUI() override;
+    // Badges the open list's reward items when a video became ready.
+    void listRewardIconRefresh() override;
     void initSkeleton();
     void initListContent(int list);
     void funcButtonShow();
