@@ -103,6 +103,7 @@ const std::vector<KindInfo>& kindTable() {
         {"leg", paintLeg, false, false, "#FDE3D1", "brown"},
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
+        {"palette", paintPalette, false, false, "white", "white"},
     };
     return table;
 }

@@ -124,5 +124,7 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The colour wheel (PaintersPeacock.cpp)
+void paintPalette(Pen&);
 
 }  // namespace assetgen

@@ -8,6 +8,7 @@
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_kongque.h"
 
 namespace {
 
@@ -34,8 +35,10 @@ const HouseRow kHouses[] = {
      .stage = {{{"guanka2.csb", "center", 0}}}},
     {.house = kHousePeacock,
      .music = "bg_kongque.mp3",
+     .create = &UI_kongque::createRoom,
      .card = {.shown = true, .voice = "chahua_velda3.mp3", .position = {62, 101}, .wait = 3.0f},
      .rewardRank = 3,
+     .resetClassState = &UI_kongque::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .bgLayout = "bg_guanka3.csb",
      .stage = {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}}}},
