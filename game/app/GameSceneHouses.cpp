@@ -6,6 +6,7 @@
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_zhengli.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ const HouseRow kHouses[] = {
      {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}, {}}}},
     {4,
      "bg_zhengli.mp3",
-     nullptr,
+     &UI_zhengli::createRoom,
      1,
      nullptr,
      true,
