@@ -13,7 +13,6 @@
 #include "game/app/GameMain.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
-#include "game/app/MenuLayerSeam.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
@@ -40,8 +39,8 @@ std::string boneOf(const std::string& name) {
 
 }  // namespace
 
-void UI_zhengli::startInstance() {
-    if (zhengliInstance) zhengliInstance->initUI();
+void UI_zhengli::resetClassState() {
+    zhengliInstance = nullptr;
 }
 
 UI_zhengli::UI_zhengli() = default;
@@ -90,7 +89,7 @@ void UI_zhengli::onRun() {
     schedule([this](float dt) { slotUpdate(dt); }, 0, kSlotUpdateKey);
 
     if (Node* stage = getReaderUINode()) stage->setOpacity(0);
-    if (Node* menu = MenuLayerSeam::menuLayer()) menu->setVisible(false);
+    if (Node* menu = MenuLayer::current()) menu->setVisible(false);
     gongjuMoveOut();
     if (Node* tools = getToolLayer()) tools->setVisible(false);
 }
@@ -144,7 +143,7 @@ void UI_zhengli::initSkeleton() {
 void UI_zhengli::initUI() {
     if (uiShown) return;
     uiShown = true;
-    if (Node* menu = MenuLayerSeam::menuLayer()) menu->setVisible(true);
+    if (Node* menu = MenuLayer::current()) menu->setVisible(true);
     for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
         if (!button) continue;
         float s = button->getScale();
@@ -202,8 +201,7 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
     if (panel->isPanelIn() && GameOther::getIsClickNode(listArea, p, false)) return true;
     if (judgeListMove()) return true;
     if (jiaziMoveOut(touch)) {
-        auto [withBack, spare] = MenuLayerSeam::menuFlags();
-        MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare);
+        MenuLayer::offerTouch(MenuLayer::current(), touch, false);
         return true;
     }
     Node* stage = getReaderUINode();
@@ -236,7 +234,7 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
             GameOther::arrowGuide(stage, at, nullptr, nullptr);
         }
     }
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     return true;
 }
 

@@ -12,7 +12,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "game/app/MenuLayer.h"
-#include "game/host/PrintScreenManager.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
 class RoomSidePanel;
@@ -21,7 +21,11 @@ namespace engine {
 class Slot;
 }
 
-class UI_zhengli : public ButtonMediator, public MenuRoomHooks, public PhotoRoomHooks {
+class UI_zhengli : public ButtonMediator,
+                   public MenuRoomHooks,
+                   public PhotoRoomHooks,
+                   public StoryRoomHooks,
+                   public RewardRoomHooks {
 public:
     enum Task { kDress = 0, kCrown, kLeaves, kHairstyle, kOrnament, kTasks };
     // Crown states: on the girl, flying to the gloves, held, put away.
@@ -39,10 +43,8 @@ public:
     static UI_zhengli* create() { return engine::createObject<UI_zhengli>(); }
     // The game scene's creator for house 4.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
-    // Badges the open ornament list when a video became ready; nothing when not shown.
-    static void listRewardIconRefresh();
+    // Its row's class-state reset.
+    static void resetClassState();
 
     UI_zhengli();
     ~UI_zhengli() override;
@@ -68,7 +70,9 @@ public:
     void initData();
     void initSkeleton();
     // Brings the menu, the stage and the tools in (once, from the story card).
-    void initUI();
+    void initUI() override;
+    // Badges the open ornament list when a video became ready; nothing when it is not shown.
+    void listRewardIconRefresh() override;
     void initListContent();
     void jiaziMoveIn();
     bool jiaziMoveOut(engine::Touch* touch);

@@ -62,7 +62,7 @@ void UI_zhengli::initPanel() {
 }
 
 void UI_zhengli::listRewardIconRefresh() {
-    if (zhengliInstance && zhengliInstance->panel) zhengliInstance->panel->listRewardIconRefresh();
+    if (zhengliInstance == this && panel) panel->listRewardIconRefresh();
 }
 
 void UI_zhengli::initListContent() {
