@@ -9,6 +9,7 @@
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
 #include "game/rooms/UI_kongque.h"
+#include "game/rooms/UI_zhengli.h"
 
 namespace {
 
@@ -44,8 +45,10 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}}}},
     {.house = kHouseTidyUp,
      .music = "bg_zhengli.mp3",
+     .create = &UI_zhengli::createRoom,
      .card = {.shown = true, .voice = "chahua_alina4.mp3", .position = {86, 85}, .wait = 3.0f},
      .rewardRank = 5,
+     .resetClassState = &UI_zhengli::resetClassState,
      .bgLayout = "bg_guanka4.csb",
      .bgSkeleton = "guanka4_beijing",
      .stage = {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}}}},
