@@ -111,5 +111,11 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// Instruments and notes (PaintersConcert.cpp)
+void paintGuitar(Pen&);
+void paintKeyboard(Pen&);
+void paintXylophone(Pen&);
+void paintMicrophone(Pen&);
+void paintNote(Pen&);
 
 }  // namespace assetgen

@@ -6,6 +6,7 @@
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_yeying.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ const HouseRow kHouses[] = {
      {{{"null.csb", "center", 0}, {}, {}}}},
     {6,
      "bg_yeying.mp3",
-     nullptr,
+     &UI_yeying::createRoom,
      1,
      &ADManager::showAmobInterstial,
      true,

@@ -55,6 +55,16 @@ const std::vector<AssetSet>& assetSets() {
              "totem"},
             {"kongque_frame.plist", "guaigun_frame.plist"},
             {},
+            {},
+        },
+        {
+            "concert",
+            {"guanka6.csb"},
+            {"guanka6_Chris", "guanka6_Alina", "guanka6_velda", "guanka6_kongque", "guanka6_beijing_qianceng"},
+            {},
+            {},
+            {},
+            {},
             {"yueqi_chris.mp3", "yueqi_alina.mp3", "yueqi_velda.mp3", "yueqi_kongque.mp3"},
         },
     };
