@@ -5,9 +5,11 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "game/app/GameMain.h"
+#include "game/app/House.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/MenuLayer.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
 #include "game/state/GameData.h"
@@ -60,18 +62,18 @@ int UI_yeying::lockOf(int musician) {
 int UI_yeying::roomOfLock(int lock) {
     switch (lock) {
         case 1:
-            return 3;
+            return kHousePeacock;
         case 2:
-            return 4;
+            return kHouseTidyUp;
         case 3:
-            return 5;
+            return kHouseTreatment;
         default:
-            return 1;
+            return kHouseDressUp;
     }
 }
 
-void UI_yeying::startInstance() {
-    if (yeyingInstance) yeyingInstance->initUI();
+void UI_yeying::resetClassState() {
+    yeyingInstance = nullptr;
 }
 
 UI_yeying::~UI_yeying() {

@@ -9,12 +9,12 @@
 #include <array>
 #include <memory>
 
-#include "game/app/MenuLayer.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
 class SpineNode;
 
-class UI_yeying : public ButtonMediator, public MenuRoomHooks {
+class UI_yeying : public ButtonMediator, public StoryRoomHooks {
 public:
     static constexpr int kMusicians = 4;
     static constexpr float kMix = 0.3f;          // seconds between "daiji" and "dongtai"
@@ -27,8 +27,7 @@ public:
     static UI_yeying* create() { return engine::createObject<UI_yeying>(); }
     // The game scene's creator for house 6.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
+    static void resetClassState();
 
     ~UI_yeying() override;
     void onEnter() override;
@@ -42,7 +41,8 @@ public:
     void onVirtualDropMove(engine::Touch*) override {}
     void onVirtualDropEnd(engine::Touch*) override {}
 
-    void initUI();
+    // The story card has gone: the menu pops in and the locks finished since the last visit open.
+    void initUI() override;
     void unLocking();
     void playEffect(int index);
     void alertShowOrHide(bool show, int lock);

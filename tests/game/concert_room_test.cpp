@@ -20,12 +20,12 @@ enum { kChris = 0, kAlina, kVelda, kPeacock };
 
 class ConcertTest : public SceneTest {
 protected:
-    ConcertTest() { GameSceneHouses::overrideContentForTesting(6, &UI_yeying::createRoom); }
+    ConcertTest() { GameSceneHouses::overrideContentForTesting(kHouseConcert, &UI_yeying::createRoom); }
 
     // The room as the story card leaves it (the card itself stands aside).
     UI_yeying* open() {
-        start(6);
-        UI_yeying::startInstance();
+        start(kHouseConcert);
+        if (UI_yeying::yeyingInstance) UI_yeying::yeyingInstance->initUI();
         return UI_yeying::yeyingInstance;
     }
     static void setDone(std::initializer_list<int> locks) {
@@ -81,10 +81,10 @@ TEST_F(ConcertTest, AGreyMusiciansDialogShowsOnlyItsTextAndYesLoadsItsRoom) {
         int musician;
         const char* text;
         int room;
-    } cases[] = {{kChris, "wenzi4_guanka6", 5},
-                 {kAlina, "wenzi3_guanka6", 4},
-                 {kVelda, "wenzi1_guanka6", 1},
-                 {kPeacock, "wenzi2_guanka6", 3}};
+    } cases[] = {{kChris, "wenzi4_guanka6", kHouseTreatment},
+                 {kAlina, "wenzi3_guanka6", kHouseTidyUp},
+                 {kVelda, "wenzi1_guanka6", kHouseDressUp},
+                 {kPeacock, "wenzi2_guanka6", kHousePeacock}};
     for (const Case& c : cases) {
         UI_yeying* room = open();
         harness().tap(onMusician(room, c.musician));
@@ -104,7 +104,7 @@ TEST_F(ConcertTest, AGreyMusiciansDialogShowsOnlyItsTextAndYesLoadsItsRoom) {
         // Taps after yes change nothing, and the room loads 2 s later.
         harness().tap(onMusician(room, kPeacock));
         harness().seconds(1.8f);
-        EXPECT_EQ(GameScene::_houseIndex, 6) << c.text;
+        EXPECT_EQ(GameScene::_houseIndex, kHouseConcert) << c.text;
         EXPECT_FALSE(dialog->isVisible());
         harness().seconds(0.3f);
         EXPECT_EQ(GameScene::_houseIndex, c.room) << c.text;
@@ -127,7 +127,7 @@ TEST_F(ConcertTest, NoClosesTheDialogOnceItHasSettled) {
     harness().tap(onMusician(room, kAlina));
     EXPECT_EQ(shownTexts(room), std::vector<std::string>{"wenzi3_guanka6"});
     EXPECT_EQ(room->getAlertLock(), 2);
-    EXPECT_EQ(GameScene::_houseIndex, 6);
+    EXPECT_EQ(GameScene::_houseIndex, kHouseConcert);
 }
 
 TEST_F(ConcertTest, OneFinishedRoomOpensItsLockWithTheShowOnceOnly) {
@@ -243,8 +243,8 @@ TEST_F(ConcertTest, AListenerLeftOnAMusicianDoesNotReachARoomThatHasGone) {
 }
 
 TEST_F(ConcertTest, FinishingTheDressUpRoomFreesVeldaAtTheNextVisit) {
-    GameSceneHouses::overrideContentForTesting(1, &DressUpMediator::createRoom);
-    start(1);
+    GameSceneHouses::overrideContentForTesting(kHouseDressUp, &DressUpMediator::createRoom);
+    start(kHouseDressUp);
     DressUpMediator* dressUp = DressUpMediator::DressUpMediatorInstance;
     ASSERT_NE(dressUp, nullptr);
     dressUp->initUI();
@@ -260,12 +260,12 @@ TEST_F(ConcertTest, FinishingTheDressUpRoomFreesVeldaAtTheNextVisit) {
     }
     ASSERT_TRUE(GameData::flagAt(GameData::getInstance()->guankaDoneVector, 0, "done"));
 
-    GameScene::gameScene->setLoading(GameScene::gameScene, 6, 0);
+    GameScene::gameScene->setLoading(GameScene::gameScene, kHouseConcert, 0);
     harness().seconds(0.5f);
     ASSERT_NE(UI_yeying::yeyingInstance, nullptr);
     UI_yeying* room = UI_yeying::yeyingInstance;
     EXPECT_TRUE(frozenGrey(room->getMusician(kVelda)));
-    UI_yeying::startInstance();
+    room->initUI();
     harness().seconds(0.5f);
     EXPECT_TRUE(playing(room->getMusician(kVelda)));
     for (int i : {kChris, kAlina, kPeacock}) EXPECT_TRUE(frozenGrey(room->getMusician(i))) << i;
