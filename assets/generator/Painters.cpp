@@ -104,6 +104,11 @@ const std::vector<KindInfo>& kindTable() {
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
         {"palette", paintPalette, false, false, "white", "white"},
+        {"guitar", paintGuitar, false, false, "#E89B52", "gold"},
+        {"keyboard", paintKeyboard, false, false, "#5C6BC0", "mint"},
+        {"xylophone", paintXylophone, false, false, "brown", "pink"},
+        {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
+        {"note", paintNote, false, false, "lemon", "white"},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "game/rooms/UI_chahua.h"
 #include "game/rooms/UI_kongque.h"
 #include "game/rooms/UI_zhengli.h"
+#include "game/rooms/UI_yeying.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 0}}}},
     {.house = kHouseConcert,
      .music = "bg_yeying.mp3",
+     .create = &UI_yeying::createRoom,
      .card = {.shown = true, .voice = "chahua_velda6.mp3", .position = {83, 112}, .wait = 4.5f},
+     .resetClassState = &UI_yeying::resetClassState,
      .interstitial = &ADManager::showAmobInterstial,
      .bgLayout = "null.csb",
      .bgSkeleton = "guanka6_beijing_houceng",
