@@ -90,6 +90,9 @@ const std::vector<KindInfo>& kindTable() {
         {"leg", paintLeg, false, false, "#FDE3D1", "brown"},
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
+        {"hairdo", paintHairdo, true, false, "#8D5A3B", "pink"},
+        {"sitter", paintSitter, true, false, "sky", "white"},
+        {"salontool", paintSalonTool, false, false, "pink", "lilac"},
     };
     return table;
 }

@@ -111,5 +111,9 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The hair salon (PaintersSalon.cpp)
+void paintHairdo(Pen&);
+void paintSitter(Pen&);
+void paintSalonTool(Pen&);
 
 }  // namespace assetgen
