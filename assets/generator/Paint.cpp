@@ -35,10 +35,10 @@ Rgba readColor(const View& v) {
 
 }  // namespace
 
-PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> defaultSize, int index,
-                        std::optional<int> number) {
+PictureDescription readPictureDescription(const View& v, std::optional<std::array<int, 2>> defaultSize,
+                                          int index, std::optional<int> number) {
     v.expectObject();
-    PaintSpec desc;
+    PictureDescription desc;
     desc.kind = v["kind"].str();
     if (!isKnownKind(desc.kind)) {
         std::string all;
@@ -75,7 +75,7 @@ PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> default
     return desc;
 }
 
-SurfacePtr renderPicture(const PaintSpec& desc) {
+SurfacePtr renderPicture(const PictureDescription& desc) {
     const KindInfo* kind = findKind(desc.kind);
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.width, desc.height));
     if (!kind) return surface;

@@ -220,7 +220,7 @@ void paintGlyph(Pen& pen, const std::string& name, const Box& box, const Rgba& c
         return;
     }
     if (const KindInfo* k = findKind(name)) {
-        PaintSpec desc = pen.desc;
+        PictureDescription desc = pen.desc;
         desc.kind = name;
         desc.variant = 0;
         Pen kp(pen.cr, box.square(), desc, parseColor(k->color).value_or(color),
