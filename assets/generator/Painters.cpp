@@ -15,6 +15,8 @@ const std::vector<KindInfo>& kindTable() {
         {"wig", paintHair, false, false, "brown", "pink"},
         {"necklace", paintNecklace, false, false, "pink", "gold"},
         {"earring", paintEarring, false, false, "sky", "gold"},
+        {"earrings_worn", paintEarringsWorn, true, false, "sky", "gold"},
+        {"shoes_worn", paintShoesWorn, true, false, "coral", "cream"},
         {"crown", paintCrown, false, false, "gold", "pink"},
         {"hat", paintHat, false, false, "peach", "coral"},
         {"ornament", paintOrnament, false, false, "pink", "gold"},
