@@ -10,9 +10,10 @@
 #include "engine/skeleton/Skeleton.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
+#include "game/rooms/UI_zhengli.h"
 
 using namespace engine;
 
@@ -36,11 +37,6 @@ Node* childAt(Node* parent, int index) {
 }
 
 }  // namespace
-
-DressUpMediator2::RoomCalls& DressUpMediator2::roomCalls() {
-    static RoomCalls calls;
-    return calls;
-}
 
 const std::vector<std::string>& DressUpMediator2::stageNamesOf(int style) {
     static const std::vector<std::string> kStages[kHairstyles + 1] = {
@@ -328,12 +324,11 @@ int DressUpMediator2::checkMovePoint(Vec2 point, std::vector<Node*>& markers, in
 
 bool DressUpMediator2::onTouchBegan(Touch* touch, Event*) {
     if (getClickTargetNode() || getDropTargetNode()) return false;
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
-    if (MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare)) return true;
+    if (MenuLayer::offerTouch(MenuLayer::current(), touch, false)) return true;
     startPoint = lastPoint = currentPoint = touch->getLocation();
     faxingTouch(startPoint);
     if (panziGongjuTouch(touch)) return true;
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     return false;
 }
 
@@ -364,7 +359,8 @@ void DressUpMediator2::endSalon() {
         setDropTargetNode(nullptr);
         setClickTargetNode(nullptr);
     }
-    if (roomCalls().toolsIn) roomCalls().toolsIn();
+    UI_zhengli* room = UI_zhengli::zhengliInstance;
+    if (room) room->gongjuMoveIn();
     for (SpineNode* stage : stages) stage->runAction(Sequence::create(FadeOut::create(1.0f), Hide::create()));
     if (Node* girl = child(salonNode, "girl"))
         girl->runAction(Sequence::create(FadeOut::create(1.0f), Hide::create()));
@@ -373,11 +369,13 @@ void DressUpMediator2::endSalon() {
             mirror->runAction(EaseBackIn::create(
                 MoveTo::create(0.5f, Vec2(-mirror->getContentSize().width * 0.5f, mirror->getPositionY()))));
     if (Node* mask = child(salonNode, "mengban")) mask->runAction(FadeOut::create(0.5f));
+    // Once everything has faded the salon is gone from view; the room may open it again.
+    runAction(Sequence::create(DelayTime::create(1.0f), Hide::create()));
     auto* girl = dynamic_cast<SpineNode*>(getUserDataNode());
     GameOther::replacementParts(girl, "pifu" + std::to_string(hairstyle + 2), hairSlots);
     startFlash();
     panziMoveInOrOut(false);
-    if (roomCalls().girlIn) roomCalls().girlIn();
+    if (room) room->girlMoveIn();
 }
 
 void DressUpMediator2::startFlash() {

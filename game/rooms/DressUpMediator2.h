@@ -31,13 +31,6 @@ public:
     // The creator the tidy-up room's comb calls.
     static ButtonMediator* createSalon() { return create(); }
 
-    // What the salon asks of the room beneath it at the end (tools back, girl back) and at
-    // the first puff (the hairstyle task is done).
-    struct RoomCalls {
-        std::function<void()> toolsIn, girlIn, hairstyleDone;
-    };
-    static RoomCalls& roomCalls();
-
     // The stage skeletons of a hairstyle, in order; none for an unknown one.
     static const std::vector<std::string>& stageNamesOf(int hairstyle);
     // The tray tool a hairstyle offers at a step.

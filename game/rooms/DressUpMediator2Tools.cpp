@@ -10,6 +10,7 @@
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/DressUpMediator2.h"
+#include "game/rooms/UI_zhengli.h"
 
 using namespace engine;
 
@@ -309,6 +310,6 @@ void DressUpMediator2::sprayMove(Vec2 p) {
         0);
     if (!salonOpen) return;
     salonOpen = false;
-    if (roomCalls().hairstyleDone) roomCalls().hairstyleDone();
+    if (UI_zhengli::zhengliInstance) UI_zhengli::zhengliInstance->setHairstyleDone();
     runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] { endSalon(); })));
 }

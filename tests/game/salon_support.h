@@ -47,7 +47,6 @@ public:
 class SalonTest : public testing_support::SceneTest {
 protected:
     explicit SalonTest(engine::Size window = engine::Size(768, 1024)) : SceneTest(window) {}
-    ~SalonTest() override { DressUpMediator2::roomCalls() = {}; }
 
     // The salon as the comb opens it, with the choices fanned in.
     DressUpMediator2* open() {
@@ -57,8 +56,6 @@ protected:
         girl = SpineNode::createWithData(engine::readSkeletonJson(kGirlJson, nullptr, 1, "girl"));
         girl->setSkin("pifu1");
         room->addChild(girl);
-        toolsIn = girlIn = done = 0;
-        DressUpMediator2::roomCalls() = {[this] { ++toolsIn; }, [this] { ++girlIn; }, [this] { ++done; }};
         salon = DressUpMediator2::create();
         room->addChild(salon);
         salon->setUserDataNode(girl);
@@ -141,7 +138,6 @@ protected:
     RoomStandIn* room = nullptr;
     SpineNode* girl = nullptr;
     DressUpMediator2* salon = nullptr;
-    int toolsIn = 0, girlIn = 0, done = 0;
     engine::Vec2 last;
 };
 

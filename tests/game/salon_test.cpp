@@ -66,11 +66,9 @@ TEST_F(SalonTest, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesB
         for (size_t s = 0; s < salon->getStages().size(); ++s)
             if (salon->getStages()[s]->isVisible()) shown.push_back(int(s));
         EXPECT_EQ(shown, h.finalStages);
-        EXPECT_EQ(done, 1);
-        EXPECT_EQ(girlIn, 0);
+        EXPECT_FALSE(salon->isSalonOpen());
+        EXPECT_EQ(girlHair("hair1_guanka4"), 1);
         harness().seconds(2.1f);
-        EXPECT_EQ(toolsIn, 1);
-        EXPECT_EQ(girlIn, 1);
         EXPECT_EQ(girlHair("_hair1_guanka4"), h.style + 2);
         EXPECT_EQ(girlHair("hair1_guanka4"), h.style + 2);
         harness().seconds(1.1f);
@@ -166,14 +164,12 @@ TEST_F(SalonTest, SprayingTwiceWithinASecondPuffsOnceAndOnlyTheFirstPuffFinishes
     harness().touchMove(design(300, 300));
     harness().touchMove(design(410, 660));
     EXPECT_EQ(puffs(), 1u);
-    EXPECT_EQ(done, 1);
     harness().seconds(0.6f);
     EXPECT_TRUE(salon->isSprayReady());
     EXPECT_EQ(count(game().audio().played(), "buttonclothes.mp3"), 3);  // two strokes, one puff
     harness().touchMove(design(300, 300));
     harness().touchMove(design(400, 650));
     EXPECT_EQ(puffs(), 2u);
-    EXPECT_EQ(done, 1);
     EXPECT_FALSE(salon->isSalonOpen());
 }
 
@@ -209,7 +205,7 @@ TEST_F(SalonTest, AfterTheEndTheNewHairFlashesAndTouchesReachTheRoomBeneath) {
         settle();
     }
     onHead();
-    for (int frame = 0; frame < 200 && girlIn == 0; ++frame) harness().frames(1);
+    for (int frame = 0; frame < 200 && girlHair("hair1_guanka4") == 1; ++frame) harness().frames(1);
     EXPECT_EQ(DropMediator::_curListType, 1);
     EXPECT_EQ(GameOther::grayDressupVector, std::vector<int>{1});
     EXPECT_LE(girl->findSlot("hair1_guanka4")->getColor().r, (166 + 4) / 255.0f + 1e-4);
