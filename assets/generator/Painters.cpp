@@ -109,6 +109,9 @@ const std::vector<KindInfo>& kindTable() {
         {"xylophone", paintXylophone, false, false, "brown", "pink"},
         {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
         {"note", paintNote, false, false, "lemon", "white"},
+        {"hairdo", paintHairdo, true, false, "#8D5A3B", "pink"},
+        {"sitter", paintSitter, true, false, "sky", "white"},
+        {"salontool", paintSalonTool, false, false, "pink", "lilac"},
     };
     return table;
 }

@@ -132,5 +132,9 @@ void paintKeyboard(Pen&);
 void paintXylophone(Pen&);
 void paintMicrophone(Pen&);
 void paintNote(Pen&);
+// The hair salon (PaintersSalon.cpp)
+void paintHairdo(Pen&);
+void paintSitter(Pen&);
+void paintSalonTool(Pen&);
 
 }  // namespace assetgen
