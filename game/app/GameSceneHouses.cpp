@@ -6,6 +6,7 @@
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_zhiliao.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const HouseRow kHouses[] = {
      {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}, {}}}},
     {5,
      "bg_zhiliao.mp3",
-     nullptr,
+     &UI_zhiliao::createRoom,
      1,
      &ADManager::showCBInterstial,
      true,

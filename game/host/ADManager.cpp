@@ -6,6 +6,7 @@
 #include "game/host/HostBridge.h"
 #include "game/interaction/MakeupRoomSeam.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/UI_zhiliao.h"
 
 using engine::log;
 
@@ -56,4 +57,5 @@ void ADManager::cacheRewardDone(bool ready, int count) {
     // rooms not built yet join here as they land).
     if (MakeupRoomSeam::addRewardIcon) MakeupRoomSeam::addRewardIcon();
     DressUpMediator::listRewardIconRefresh();
+    UI_zhiliao::listRewardIconRefresh();
 }

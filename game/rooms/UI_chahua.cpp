@@ -11,6 +11,7 @@
 #include "game/app/GameSoundManager.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/UI_zhiliao.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ constexpr int kCardHouses = 6;
 // Each room's initUI on its instance pointer; rooms replace their null here as they land:
 // 1 DressUpMediator, 2 MakeUpMediator, 3 UI_kongque, 4 UI_zhengli, 5 UI_zhiliao, 6 UI_yeying.
 const UI_chahua::RoomStart kRoomStarts[kCardHouses] = {
-    &DressUpMediator::startInstance, nullptr, nullptr, nullptr, nullptr, nullptr};
+    &DressUpMediator::startInstance, nullptr, nullptr, nullptr, &UI_zhiliao::startInstance, nullptr};
 
 UI_chahua::RoomStart roomStartOverrides[kCardHouses] = {};
 

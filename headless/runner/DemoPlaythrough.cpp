@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "headless/runner/DemoTreatment.h"
+
 namespace runner {
 
 namespace {
@@ -88,7 +90,8 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    std::string_view text = kFirstPath;
+    const std::string script = std::string(kFirstPath) + treatmentDemoSteps();
+    std::string_view text = script;
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);

@@ -57,6 +57,18 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {"yueqi_chris.mp3", "yueqi_alina.mp3", "yueqi_velda.mp3", "yueqi_kongque.mp3"},
         },
+        {
+            // The treatment room: the tool layer, the scene with both close-ups, the patient,
+            // the bandages and the front of the room.
+            "treatment",
+            {"guanka5_ui.csb", "guanka5.csb"},
+            {"Chris", "bengdai", "guanka5beijing_qianceng"},
+            {},
+            {},
+            {},
+            {},
+            {},
+        },
     };
     return sets;
 }
