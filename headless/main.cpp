@@ -222,6 +222,8 @@ int run(const Options& o) {
         stopped = !play(runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene : runner::Start::Game), "demo", &std::cout);
         if (!stopped)
             std::cout << (exit == kOk ? "demo: every check passed\n" : "demo: some checks failed\n");
+        if (!stopped && o.shots)
+            std::cout << "demo: its screenshots, one per screen, are in " << fs::absolute(*o.shots).string() << "\n";
     }
     if (stopped) exit = kBadInput;
     if (o.dump && !session.writeDump(*o.dump, &error)) {

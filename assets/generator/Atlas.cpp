@@ -4,7 +4,7 @@
 
 namespace assetgen {
 
-PackedPage packPictures(const std::vector<PaintSpec>& specs) {
+PackedPage packPictures(const std::vector<PictureDescription>& specs) {
     std::vector<PackedRect> sizes;
     for (const auto& s : specs) sizes.push_back({0, 0, s.width, s.height});
     PackedPage out;

@@ -13,6 +13,6 @@ struct PackedPage {
     ShelfLayout layout;  // rects in the order of the input specs
 };
 
-PackedPage packPictures(const std::vector<PaintSpec>& specs);
+PackedPage packPictures(const std::vector<PictureDescription>& specs);
 
 }  // namespace assetgen

@@ -41,7 +41,7 @@ std::string stem(const std::string& name, const std::string& ext) {
 }
 
 // Renders and encodes the pictures on `jobs` threads; results keep the input order.
-std::vector<std::string> renderAll(const std::vector<const PaintSpec*>& specs, int jobs) {
+std::vector<std::string> renderAll(const std::vector<const PictureDescription*>& specs, int jobs) {
     std::vector<std::string> out(specs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -194,7 +194,7 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
     };
 
     // Pictures from the manifest and the layouts' paint hints.
-    std::vector<const PaintSpec*> specs;
+    std::vector<const PictureDescription*> specs;
     std::vector<std::string> names;
     for (const auto& [name, def] : book.all()) {
         names.push_back(name);
@@ -206,14 +206,14 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
     stats.pictures = names.size();
 
     for (const auto& sheet : manifest.sheets) {
-        std::vector<PaintSpec> frameSpecs;
+        std::vector<PictureDescription> frameDescriptions;
         std::set<std::string> seen;
         for (const auto& f : sheet.frames) {
             if (!seen.insert(f.name).second)
                 fail(f.origin.file, f.origin.line, "frame \"" + f.name + "\" listed twice");
-            frameSpecs.push_back(f.desc);
+            frameDescriptions.push_back(f.desc);
         }
-        PackedPage page = packPictures(frameSpecs);
+        PackedPage page = packPictures(frameDescriptions);
         emit(sheet.texture, "sheets/" + sheet.texture, encodePng(page.page.get()), sheet.origin);
         emit(sheet.name, "sheets/" + sheet.name, engine::writePropertyList(sheetPlist(sheet, page)),
              sheet.origin);

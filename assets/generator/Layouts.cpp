@@ -71,7 +71,7 @@ void checkNode(const View& v, int depth, LayoutSource& out, PictureBook& book, J
             size = std::array<int, 2>{int(std::lround(w)), int(std::lround(h))};
         }
         if (!pv.has("size") && !size) pv.fail("a paint hint needs a \"size\" (or the node's size)");
-        book.define(v["picture"].str(), readPaintSpec(pv, size, 0, std::nullopt),
+        book.define(v["picture"].str(), readPictureDescription(pv, size, 0, std::nullopt),
                     Origin{v.file().name(), pv.line()});
         copy.erase("paint");
     }

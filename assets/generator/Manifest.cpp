@@ -22,12 +22,12 @@ void checkPictureName(const View& v, const std::string& name) {
 
 // One PICTURE entry, its range expanded.
 void readPictures(const View& v, std::vector<PictureEntry>& out) {
-    v.allowKeys({"name", "range", "kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
+    v.allowKeys({"name", "range", "kind", "size", "color", "colors", "accent", "glyph", "label", "variant", "caption"});
     std::string name = v["name"].str();
     if (!v.has("range")) {
         if (name.find("%d") != std::string::npos) v["name"].fail("\"%d\" in a name needs a \"range\"");
         checkPictureName(v["name"], name);
-        out.push_back({name, readPaintSpec(v, std::nullopt, 0, std::nullopt), originOf(v)});
+        out.push_back({name, readPictureDescription(v, std::nullopt, 0, std::nullopt), originOf(v)});
         return;
     }
     View rv = v["range"];
@@ -39,7 +39,7 @@ void readPictures(const View& v, std::vector<PictureEntry>& out) {
     for (int n = int(first); n <= int(last); ++n) {
         std::string expanded = expandNumber(name, n);
         checkPictureName(v["name"], expanded);
-        out.push_back({expanded, readPaintSpec(v, std::nullopt, n - int(first), n), originOf(v)});
+        out.push_back({expanded, readPictureDescription(v, std::nullopt, n - int(first), n), originOf(v)});
     }
 }
 
@@ -65,8 +65,8 @@ void readParticle(const View& v, Manifest& into) {
     if (p.name.size() < 7 || p.name.substr(p.name.size() - 6) != ".plist")
         v["name"].fail("a particle file name must end in .plist");
     View tv = v["texture"];
-    tv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
-    p.texture = readPaintSpec(tv, std::nullopt, 0, std::nullopt);
+    tv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant", "caption"});
+    p.texture = readPictureDescription(tv, std::nullopt, 0, std::nullopt);
     View ev = v["emitter"];
     ev.expectObject();
     for (const auto& key : requiredEmitterKeys())

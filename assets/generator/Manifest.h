@@ -18,7 +18,7 @@ struct Origin {
 
 struct PictureEntry {
     std::string name;
-    PaintSpec desc;
+    PictureDescription desc;
     Origin origin;
 };
 
@@ -30,7 +30,7 @@ struct SheetEntry {
 
 struct ParticleEntry {
     std::string name;
-    PaintSpec texture;
+    PictureDescription texture;
     Json emitter;  // key order kept
     Origin origin;
 };

@@ -35,10 +35,10 @@ Rgba readColor(const View& v) {
 
 }  // namespace
 
-PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> defaultSize, int index,
-                        std::optional<int> number) {
+PictureDescription readPictureDescription(const View& v, std::optional<std::array<int, 2>> defaultSize,
+                                          int index, std::optional<int> number) {
     v.expectObject();
-    PaintSpec desc;
+    PictureDescription desc;
     desc.kind = v["kind"].str();
     if (!isKnownKind(desc.kind)) {
         std::string all;
@@ -70,12 +70,15 @@ PaintSpec readPaintSpec(const View& v, std::optional<std::array<int, 2>> default
     desc.glyph = v.str("glyph", "");
     desc.label = v.str("label", "");
     if (number) desc.label = expandNumber(desc.label, *number);
+    const std::string caption = v.str("caption", "bottom");
+    if (caption != "top" && caption != "bottom") v["caption"].fail("caption must be \"top\" or \"bottom\"");
+    desc.captionOnTop = caption == "top";
     desc.variant = v.integer("variant", index);
     if (desc.variant < 0) v["variant"].fail("variant must not be negative");
     return desc;
 }
 
-SurfacePtr renderPicture(const PaintSpec& desc) {
+SurfacePtr renderPicture(const PictureDescription& desc) {
     const KindInfo* kind = findKind(desc.kind);
     SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.width, desc.height));
     if (!kind) return surface;
@@ -91,12 +94,14 @@ SurfacePtr renderPicture(const PaintSpec& desc) {
         double margin = std::max(1.0, std::min(w, h) * 0.04);
         area = area.inset(margin);
         area.h -= captionH;
+        if (desc.captionOnTop) area.y += captionH;
     }
     Pen pen(cr, area, desc, main, accent);
     kind->paint(pen);
 
     if (caption) {
-        Box pill{w * 0.06, h - captionH - std::max(1.0, h * 0.01), w * 0.88, captionH};
+        const double pillY = desc.captionOnTop ? std::max(1.0, h * 0.01) : h - captionH - std::max(1.0, h * 0.01);
+        Box pill{w * 0.06, pillY, w * 0.88, captionH};
         Pen lp(cr, Box{0, 0, w, h}, desc, main, accent);
         lp.rrect(pill, captionH / 2);
         lp.fill(Rgba{1, 1, 1, 0.82});

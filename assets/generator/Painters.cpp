@@ -15,6 +15,8 @@ const std::vector<KindInfo>& kindTable() {
         {"wig", paintHair, false, false, "brown", "pink"},
         {"necklace", paintNecklace, false, false, "pink", "gold"},
         {"earring", paintEarring, false, false, "sky", "gold"},
+        {"earrings_worn", paintEarringsWorn, true, false, "sky", "gold"},
+        {"shoes_worn", paintShoesWorn, true, false, "coral", "cream"},
         {"crown", paintCrown, false, false, "gold", "pink"},
         {"hat", paintHat, false, false, "peach", "coral"},
         {"ornament", paintOrnament, false, false, "pink", "gold"},
@@ -230,7 +232,7 @@ void paintGlyph(Pen& pen, const std::string& name, const Box& box, const Rgba& c
         return;
     }
     if (const KindInfo* k = findKind(name)) {
-        PaintSpec desc = pen.desc;
+        PictureDescription desc = pen.desc;
         desc.kind = name;
         desc.variant = 0;
         Pen kp(pen.cr, box.square(), desc, parseColor(k->color).value_or(color),

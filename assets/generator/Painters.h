@@ -33,6 +33,8 @@ void paintShoes(Pen&);
 void paintHair(Pen&);
 void paintNecklace(Pen&);
 void paintEarring(Pen&);
+void paintEarringsWorn(Pen&);
+void paintShoesWorn(Pen&);
 void paintCrown(Pen&);
 void paintHat(Pen&);
 void paintOrnament(Pen&);

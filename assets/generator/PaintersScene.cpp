@@ -36,7 +36,7 @@ void houseAt(Pen& p, double fx, double fy, double fw, double fh, const Rgba& wal
     Pen q = p.within(Box{p.X(fx), p.Y(fy), p.b.w * fw, p.b.h * fh});
     q.main = wall;
     q.accent = roof;
-    PaintSpec desc = p.desc;
+    PictureDescription desc = p.desc;
     desc.variant = variant;
     Pen r(q.cr, q.b, desc, wall, roof);
     paintHouse(r);

@@ -27,12 +27,12 @@ struct Box {
 
 class Pen {
 public:
-    Pen(cairo_t* cr, Box area, const PaintSpec& desc, Rgba main, Rgba accent)
+    Pen(cairo_t* cr, Box area, const PictureDescription& desc, Rgba main, Rgba accent)
         : cr(cr), b(area), desc(desc), main(main), accent(accent) {}
 
     cairo_t* cr;
     Box b;  // where the painter draws
-    const PaintSpec& desc;
+    const PictureDescription& desc;
     Rgba main, accent;
 
     // A pen for a sub-box (same colours).

@@ -2,7 +2,7 @@
 
 namespace assetgen {
 
-void PictureBook::define(const std::string& name, const PaintSpec& desc, const Origin& origin) {
+void PictureBook::define(const std::string& name, const PictureDescription& desc, const Origin& origin) {
     auto it = _defs.find(name);
     if (it == _defs.end()) {
         _defs[name] = {desc, origin};

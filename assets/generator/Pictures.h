@@ -9,13 +9,13 @@
 namespace assetgen {
 
 struct PictureDef {
-    PaintSpec desc;
+    PictureDescription desc;
     Origin origin;
 };
 
 class PictureBook {
 public:
-    void define(const std::string& name, const PaintSpec& desc, const Origin& origin);
+    void define(const std::string& name, const PictureDescription& desc, const Origin& origin);
     const PictureDef* find(const std::string& name) const;
     const std::map<std::string, PictureDef>& all() const { return _defs; }
 

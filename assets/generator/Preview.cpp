@@ -40,7 +40,7 @@ int writePreview(const fs::path& packDir, const std::string& folder, const std::
         cairo_set_source_rgb(cr, light ? 0.93 : 0.86, light ? 0.93 : 0.86, light ? 0.95 : 0.9);
         cairo_fill(cr);
     }
-    PaintSpec desc;
+    PictureDescription desc;
     for (size_t i = 0; i < files.size(); ++i) {
         double x = (i % cols) * cell, y = (i / cols) * (cell + labelH);
         cairo_surface_t* pic = cairo_image_surface_create_from_png(files[i].string().c_str());

@@ -26,7 +26,7 @@ SkeletonSource readSkeleton(const std::string& name, SourceFile file, const Pict
         View at;
         std::optional<std::array<int, 2>> size;
     };
-    std::map<std::string, PaintSpec> hinted;
+    std::map<std::string, PictureDescription> hinted;
     std::vector<std::pair<std::string, Use>> uses;  // region → first unhinted use
     std::vector<std::string> order;
 
@@ -59,7 +59,7 @@ SkeletonSource readSkeleton(const std::string& name, SourceFile file, const Pict
                 pv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
                 if (!pv.has("size") && !size)
                     pv.fail("a paint hint needs a \"size\" (or the attachment's width and height)");
-                PaintSpec desc = readPaintSpec(pv, size, 0, std::nullopt);
+                PictureDescription desc = readPictureDescription(pv, size, 0, std::nullopt);
                 auto it = hinted.find(region);
                 if (it != hinted.end() && !(it->second == desc))
                     pv.fail("region \"" + region + "\" is painted differently by an earlier attachment");
@@ -110,7 +110,7 @@ std::string capturedLog(F check) {
 
 BuiltSkeleton buildSkeleton(const SkeletonSource& sk) {
     BuiltSkeleton out;
-    std::vector<PaintSpec> specs;
+    std::vector<PictureDescription> specs;
     for (const auto& [region, desc] : sk.regions) specs.push_back(desc);
     PackedPage page = packPictures(specs);
     out.page = encodePng(page.page.get());

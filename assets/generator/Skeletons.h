@@ -13,8 +13,8 @@ namespace assetgen {
 struct SkeletonSource {
     std::string name;  // file stem: served as name.json, name.atlas, name.png
     SourceFile file;
-    Json stripped;                                           // without "paint" hints
-    std::vector<std::pair<std::string, PaintSpec>> regions;  // atlas region → look, first use first
+    Json stripped;                                                    // without "paint" hints
+    std::vector<std::pair<std::string, PictureDescription>> regions;  // atlas region → look, first use first
 };
 
 // Checks the attachments and finds each region's look: the attachment's paint hint, else the

@@ -35,12 +35,12 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 
 enum class Shape { String, Number, Bool, Pair, Color, Flip, Scale, Children };
 
-struct KeySpec {
+struct KeyRule {
     const char* key;
     Shape shape;
 };
 
-constexpr KeySpec kKeys[] = {
+constexpr KeyRule kKeys[] = {
     {"type", Shape::String},       {"name", Shape::String},       {"tag", Shape::Number},
     {"picture", Shape::String},    {"frame", Shape::String},      {"sheet", Shape::String},
     {"text", Shape::String},       {"fontSize", Shape::Number},   {"percent", Shape::Number},
@@ -134,7 +134,7 @@ std::optional<Refusal> checkNode(const json& node, const std::string& path, int 
                        "the tree is deeper than " + std::to_string(LayoutReader::kMaxDepth) + " levels"};
     if (!node.is_object()) return Refusal{path, "a node must be an object"};
     if (!node.contains("type")) return Refusal{path, "\"type\" is missing"};
-    for (const KeySpec& desc : kKeys) {
+    for (const KeyRule& desc : kKeys) {
         auto it = node.find(desc.key);
         if (it == node.end()) continue;
         if (std::string why = shapeError(*it, desc.shape); !why.empty())
@@ -168,6 +168,14 @@ public:
     static std::optional<std::string> string(const json& j, const char* key) {
         const json* v = find(j, key);
         return v ? std::optional(v->get<std::string>()) : std::nullopt;
+    }
+    // A file the layout names: empty or refused (outside the pack) yields nullopt. The
+    // writer's own reading (quiet) trusts the names of the program's nodes.
+    std::optional<std::string> fileName(const json& j, const char* key, const char* kind) const {
+        auto name = string(j, key);
+        if (!name || name->empty()) return std::nullopt;
+        if (!_quiet && !acceptNameFromAsset(*name, _source, kind)) return std::nullopt;
+        return name;
     }
     static std::optional<float> number(const json& j, const char* key) {
         const json* v = find(j, key);
@@ -243,20 +251,19 @@ struct NodeType {
 };
 
 // A frame's sheet is loaded the first time a layout names it.
-void loadSheetFor(const json& j) {
+void loadSheetFor(const json& j, const Values& values) {
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    auto sheet = Values::string(j, "sheet");
-    if (sheet && !sheet->empty() && !frames.isSpriteFramesWithFileLoaded(*sheet))
+    auto sheet = values.fileName(j, "sheet", "sheet");
+    if (sheet && !frames.isSpriteFramesWithFileLoaded(*sheet))
         frames.addSpriteFramesWithFile(*sheet);  // logs a missing or bad sheet itself
 }
 
-Node* createSprite(const json& j, const Values&, const std::string&) {
+Node* createSprite(const json& j, const Values& values, const std::string&) {
     if (auto frame = Values::string(j, "frame")) {
-        loadSheetFor(j);
+        loadSheetFor(j, values);
         return Sprite::createWithSpriteFrameName(*frame);
     }
-    if (auto picture = Values::string(j, "picture"); picture && !picture->empty())
-        return Sprite::create(*picture);
+    if (auto picture = values.fileName(j, "picture", "picture")) return Sprite::create(*picture);
     return Sprite::create();
 }
 
@@ -273,9 +280,9 @@ void writeSprite(const Node* node, ordered_json& j) {
 Node* createLoadingBar(const json& j, const Values& values, const std::string& path) {
     LoadingBar* bar = nullptr;
     if (auto frame = Values::string(j, "frame")) {
-        loadSheetFor(j);
+        loadSheetFor(j, values);
         bar = LoadingBar::create(*frame, LoadingBar::TextureResType::PLIST);
-    } else if (auto picture = Values::string(j, "picture"); picture && !picture->empty()) {
+    } else if (auto picture = values.fileName(j, "picture", "picture")) {
         bar = LoadingBar::create(*picture);
     } else {
         bar = LoadingBar::create();

@@ -35,7 +35,7 @@ bool parseNumbers(std::string_view text, float* out, int count) {
     return found == count;
 }
 
-struct FrameSpec {
+struct FrameEntry {
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -44,7 +44,7 @@ struct FrameSpec {
 };
 
 // Fills `desc` from one entry of "frames"; on failure says what is wrong in `why`.
-bool readFrame(const PlistValue& entry, int format, FrameSpec& desc, std::string& why) {
+bool readFrame(const PlistValue& entry, int format, FrameEntry& desc, std::string& why) {
     if (!entry.isDict()) return why = "not a dict", false;
     if (format < 0) {  // no metadata: tell the layout by its keys
         format = entry.contains("textureRect") ? 3 : entry.contains("frame") ? 2 : 0;
@@ -95,7 +95,7 @@ bool readFrame(const PlistValue& entry, int format, FrameSpec& desc, std::string
 }
 
 // A rotated frame keeps its drawn size in the rect; in the texture it lies on its side.
-bool fitsTexture(const FrameSpec& desc, const Texture2D* texture) {
+bool fitsTexture(const FrameEntry& desc, const Texture2D* texture) {
     float w = desc.rotated ? desc.rect.size.height : desc.rect.size.width;
     float h = desc.rotated ? desc.rect.size.width : desc.rect.size.height;
     return desc.rect.origin.x >= 0 && desc.rect.origin.y >= 0 &&
@@ -110,10 +110,11 @@ std::string folderOf(const std::string& name) {
 
 // The texture named by a sheet lies beside the sheet: first by logical name (the sheet's
 // folder joined with the texture's name), then beside the file that served the sheet.
+// A name that would leave the pack yields "" (refused and logged).
 std::string textureBeside(const std::string& plistName, const std::string& texture) {
-    if (!texture.empty() && texture.front() == '/') return texture;
+    if (!acceptNameFromAsset(texture, plistName, "picture")) return "";
     std::string logical = folderOf(plistName) + texture;
-    if (locateAsset(logical) || !AssetPack::isSafeName(texture)) return logical;
+    if (locateAsset(logical)) return logical;
     if (auto sheet = locateAsset(plistName)) {
         std::error_code ec;
         std::filesystem::path sibling = sheet->parent_path() / texture;
@@ -160,7 +161,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
             const PlistValue* real = metadata->get("realTextureFileName");
             const PlistValue* plain = metadata->get("textureFileName");
             std::string named = real ? real->asString() : plain ? plain->asString() : "";
-            if (!named.empty()) texture = textureBeside(plistName, named);
+            if (!named.empty()) {
+                texture = textureBeside(plistName, named);
+                if (texture.empty()) return false;  // logged
+            }
         }
     }
     if (texture.empty()) {
@@ -174,7 +178,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
         return false;
     }
     for (const auto& [name, entry] : frames->entries()) {
-        FrameSpec desc;
+        FrameEntry desc;
         std::string why;
         if (!readFrame(entry, format, desc, why)) {
             log("frames", "%s: frame \"%s\" refused: %s", plistName.c_str(), name.c_str(), why.c_str());

@@ -11,13 +11,13 @@
 #include "game/app/GameBGLayer.h"
 #include "game/app/GameEffectLayer.h"
 #include "game/app/GameMain.h"
+#include "game/app/GameReset.h"
 #include "game/app/GameSceneHouses.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/StartScene.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/ButtonMediator.h"
-#include "game/interaction/RoomSidePanelSeam.h"
 #include "game/rooms/UI_alert.h"
 
 using namespace engine;
@@ -86,7 +86,7 @@ void GameScene::initRoomContent() {
 
     Director::getInstance()->purgeCachedData();
     Director::getInstance()->getTextureCache()->addImage("getfree.png");
-    PanelSeam::forgetListTouchState();
+    GameReset::forNewBuild();
 
     _bgLayer = GameBGLayer::create(_houseIndex);
     addChild(_bgLayer, 0, kTagBackground);
@@ -94,7 +94,7 @@ void GameScene::initRoomContent() {
     addChild(stage, 0, kTagStage);
 
     GameSoundManager::getInstance()->playBgSound(row->music);
-    ButtonMediator* content = row->createContent ? row->createContent() : nullptr;
+    ButtonMediator* content = row->create ? row->create() : nullptr;
     if (content) {
         content->setReaderUINode(stage->getStageNode(0));
         content->setPageMaxNum(row->pageCount);
@@ -102,17 +102,18 @@ void GameScene::initRoomContent() {
     } else {
         log(kTag, "initRoomContent: house %d has no room yet; showing its stage only", _houseIndex);
     }
-    ADManager::showBanner();
-    if (row->afterOneSecond)
-        runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create(row->afterOneSecond)));
+    if (row->banner) ADManager::showBanner();
+    if (row->interstitial)
+        runAction(Sequence::create(DelayTime::create(1.0f), CallFunc::create(row->interstitial)));
 
-    createMenuLayer(row->menuWithBack, row->menuSpare);
+    createMenuLayer(row->menu.withBack, row->menu.spare);
 
     GameEffectLayer::_s_instance = nullptr;
     addChild(GameEffectLayer::getInstance(), 11, kTagEffects);
 
     if (content) addChild(content, 0, kTagContent);
-    if (row->storyCard) {
+    _builtHouse = row->house;
+    if (row->card.shown) {
         if (auto createCard = GameSceneHouses::storyCardFactory())
             if (Node* card = createCard()) addChild(card, 0, kTagStoryCard);
     }
@@ -167,6 +168,7 @@ void GameScene::replaceLayer() {
     if (Node* card = getChildByTag(kTagStoryCard)) card->removeFromParent();
     _bgLayer = nullptr;
     _menuLayer = nullptr;
+    _builtHouse = kHouseNothing;
     initRoomContent();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Scene.h"
+#include "game/app/House.h"
 
 class MenuLayer;
 class GameBGLayer;
@@ -25,8 +26,8 @@ public:
         kTagStoryCard = 1116,
     };
     static constexpr int kBackKeyActionTag = 11222;
-    static constexpr int kHouseMap = 14;
-    static constexpr int kHouseNothing = 15;
+    static constexpr House kHouseMap = ::kHouseMap;
+    static constexpr House kHouseNothing = ::kHouseNothing;
     static constexpr float kBackKeyDelay = 2.0f;  // seconds after a build
     static constexpr float kLoadingTime = 0.2f;   // seconds the loading picture covers the old room
 
@@ -69,6 +70,14 @@ public:
     GameBGLayer* getBgLayer() const { return _bgLayer; }
     bool isBackKeyEnabled() const { return _backKeyEnabled; }
     bool getMenuFlag() const { return _menuWithBack; }
+    // The house whose room (tag 1111) is built now; kHouseNothing before the first build.
+    // Differs from _houseIndex while a room change is pending.
+    int getBuiltHouse() const { return _builtHouse; }
+    // The built room as `Hooks`, or null (no room, or the room does not answer them).
+    template <class Hooks>
+    Hooks* roomHooks() const {
+        return dynamic_cast<Hooks*>(getChildByTag(kTagContent));
+    }
 
     // The map's walk state, kept across rooms: station chosen and station reached.
     int curIdx = 1;
@@ -88,6 +97,7 @@ private:
     GameBGLayer* _bgLayer = nullptr;
     MenuLayer* _menuLayer = nullptr;
     engine::RefPtr<engine::Node> _blackBgLayer;  // kept so a card removed early leaves no dangling pointer
+    int _builtHouse = kHouseNothing;
     bool _menuWithBack = false;
     bool _menuSpare = false;
     engine::EventListenerTouchOneByOne* _touchListener = nullptr;  // owned by the dispatcher

@@ -1,5 +1,6 @@
 #include "game/app/GameSceneHouses.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/app/SelectScene.h"
@@ -10,108 +11,73 @@
 
 namespace {
 
-// Rooms land one by one: each replaces its `nullptr` here with `&TheRoom::createRoom`.
+// Rooms land one by one: each names its create function (and, if it has any, its
+// class-state reset) in its own row.
 const HouseRow kHouses[] = {
-    {1,
-     "bg_huanzhuang.mp3",
-     &DressUpMediator::createRoom,
-     1,
-     &ADManager::showCBInterstial,
-     true,
-     true,
-     true,
-     "bg_guanka1.csb",
-     4,
-     nullptr,
-     {{{"null.csb", "center", 1}, {}, {}}}},
-    {2,
-     "bg_huazhuang.mp3",
-     nullptr,
-     10,
-     nullptr,
-     true,
-     true,
-     true,
-     "bg_guanka2.csb",
-     4,
-     nullptr,
-     {{{"guanka2.csb", "center", 0}, {}, {}}}},
-    {3,
-     "bg_kongque.mp3",
-     nullptr,
-     1,
-     &ADManager::showCBInterstial,
-     true,
-     true,
-     true,
-     "bg_guanka3.csb",
-     4,
-     nullptr,
-     {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}, {}}}},
-    {4,
-     "bg_zhengli.mp3",
-     nullptr,
-     1,
-     nullptr,
-     true,
-     true,
-     true,
-     "bg_guanka4.csb",
-     4,
-     "guanka4_beijing",
-     {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}, {}}}},
-    {5,
-     "bg_zhiliao.mp3",
-     &UI_zhiliao::createRoom,
-     1,
-     &ADManager::showCBInterstial,
-     true,
-     true,
-     true,
-     "null.csb",
-     4,
-     "guanka5beijing_houceng",
-     {{{"null.csb", "center", 0}, {}, {}}}},
-    {6,
-     "bg_yeying.mp3",
-     nullptr,
-     1,
-     &ADManager::showAmobInterstial,
-     true,
-     true,
-     true,
-     "null.csb",
-     4,
-     "guanka6_beijing_houceng",
-     {{{"null.csb", "center", 0}, {"null.csb", "center", 4}, {"guanka6.csb", "center", 0}}}},
-    {7,
-     "bg_tuteng.mp3",
-     nullptr,
-     1,
-     &ADManager::showCBInterstial,
-     true,
-     false,
-     false,
-     "bg_tuteng.csb",
-     4,
-     nullptr,
-     {{{"tuteng.csb", "center", 0}, {}, {}}}},
-    // The map: no delayed call, no back button.
-    {14,
-     "bg_select.mp3",
-     &SelectScene::createRoom,
-     1,
-     nullptr,
-     false,
-     false,
-     false,
-     "bg_select.csb",
-     2,
-     nullptr,
-     {{{"null.csb", "center", 2}, {}, {}}}},
+    {.house = kHouseDressUp,
+     .music = "bg_huanzhuang.mp3",
+     .create = &DressUpMediator::createRoom,
+     .card = {.shown = true, .voice = "chahua_velda1.mp3", .position = {96, 104}, .wait = 3.0f},
+     .rewardRank = 2,
+     .resetClassState = &DressUpMediator::resetClassState,
+     .interstitial = &ADManager::showCBInterstial,
+     .bgLayout = "bg_guanka1.csb",
+     .stage = {{{"null.csb", "center", 1}}}},
+    {.house = kHouseMakeup,
+     .music = "bg_huazhuang.mp3",
+     .card = {.shown = true, .voice = "chahua_velda2.mp3", .position = {89, 93}, .wait = 8.0f},
+     .rewardRank = 1,
+     .pageCount = 10,
+     .bgLayout = "bg_guanka2.csb",
+     .stage = {{{"guanka2.csb", "center", 0}}}},
+    {.house = kHousePeacock,
+     .music = "bg_kongque.mp3",
+     .card = {.shown = true, .voice = "chahua_velda3.mp3", .position = {62, 101}, .wait = 3.0f},
+     .rewardRank = 3,
+     .interstitial = &ADManager::showCBInterstial,
+     .bgLayout = "bg_guanka3.csb",
+     .stage = {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}}}},
+    {.house = kHouseTidyUp,
+     .music = "bg_zhengli.mp3",
+     .card = {.shown = true, .voice = "chahua_alina4.mp3", .position = {86, 85}, .wait = 3.0f},
+     .rewardRank = 5,
+     .bgLayout = "bg_guanka4.csb",
+     .bgSkeleton = "guanka4_beijing",
+     .stage = {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}}}},
+    {.house = kHouseTreatment,
+     .music = "bg_zhiliao.mp3",
+     .create = &UI_zhiliao::createRoom,
+     .card = {.shown = true, .voice = "chahua_chris5.mp3", .position = {61, 95}, .wait = 3.0f},
+     .rewardRank = 4,
+     .resetClassState = &UI_zhiliao::resetClassState,
+     .interstitial = &ADManager::showCBInterstial,
+     .bgLayout = "null.csb",
+     .bgSkeleton = "guanka5beijing_houceng",
+     .stage = {{{"null.csb", "center", 0}}}},
+    {.house = kHouseConcert,
+     .music = "bg_yeying.mp3",
+     .card = {.shown = true, .voice = "chahua_velda6.mp3", .position = {83, 112}, .wait = 4.5f},
+     .interstitial = &ADManager::showAmobInterstial,
+     .bgLayout = "null.csb",
+     .bgSkeleton = "guanka6_beijing_houceng",
+     .stage = {{{"null.csb", "center", 0}, {"null.csb", "center", 4}, {"guanka6.csb", "center", 0}}}},
+    {.house = kHouseTotem,
+     .music = "bg_tuteng.mp3",
+     .interstitial = &ADManager::showCBInterstial,
+     .menu = {.withBack = true, .spare = false},
+     .bgLayout = "bg_tuteng.csb",
+     .stage = {{{"tuteng.csb", "center", 0}}}},
+    // The map: no interstitial, no back button.
+    {.house = kHouseMap,
+     .music = "bg_select.mp3",
+     .create = &SelectScene::createRoom,
+     .menu = {.withBack = false, .spare = false},
+     .bgLayout = "bg_select.csb",
+     .bgScaleMode = 2,
+     .stage = {{{"null.csb", "center", 2}}}},
 };
 
-// The story card (tag 1116) of rooms 1 to 6.
+// The story card (tag 1116) of the rows whose card is shown.
 engine::Node* (*const kStoryCard)() = &UI_chahua::createCard;
 
 std::map<int, ButtonMediator* (*)()>& contentOverrides() {
@@ -135,10 +101,30 @@ const HouseRow* find(int house) {
         auto it = contentOverrides().find(house);
         if (it == contentOverrides().end()) return &row;
         patched = row;
-        patched.createContent = it->second;
+        patched.create = it->second;
         return &patched;
     }
     return nullptr;
+}
+
+std::vector<const HouseRow*> rows() {
+    std::vector<const HouseRow*> all;
+    for (const HouseRow& row : kHouses) all.push_back(&row);
+    return all;
+}
+
+std::vector<const HouseRow*> byRewardRank() {
+    std::vector<const HouseRow*> ranked;
+    for (const HouseRow& row : kHouses)
+        if (row.rewardRank > 0) ranked.push_back(&row);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const HouseRow* a, const HouseRow* b) { return a->rewardRank < b->rewardRank; });
+    return ranked;
+}
+
+MenuFlags menuFlags(int house) {
+    const HouseRow* row = find(house);
+    return row ? row->menu : MenuFlags{};
 }
 
 engine::Node* (*storyCardFactory())() {

@@ -5,12 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "game/app/GameScene.h"
+#include "game/app/GameSceneHouses.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
 #include "game/app/StartScene.h"
 #include "game/host/PrintScreen.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/RoomSidePanelSeam.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
@@ -38,11 +37,24 @@ MenuLayer::MenuLayer() {
     _w = win.width;
     _h = win.height;
     clearPointers();
-    // The touch road reaches the menu through the seam; answer it from here on.
-    MenuLayerSeam::setHandler([](Node* menu, Touch* touch, bool closeFirst, bool withBack, bool spare) {
-        auto* layer = dynamic_cast<MenuLayer*>(menu);
-        return layer && layer->menuButton(touch, closeFirst, withBack, spare);
-    });
+}
+
+Node* MenuLayer::current() {
+    return GameScene::gameScene ? GameScene::gameScene->getMenuLayer() : nullptr;
+}
+
+bool MenuLayer::offerTouch(Node* menuLayer, Touch* touch, bool closeFirst) {
+    MenuFlags flags = GameSceneHouses::menuFlags(GameScene::_houseIndex);
+    return offerTouch(menuLayer, touch, closeFirst, flags.withBack, flags.spare);
+}
+
+bool MenuLayer::offerTouch(Node* menuLayer, Touch* touch, bool closeFirst, bool withBack, bool spare) {
+    auto* menu = dynamic_cast<MenuLayer*>(menuLayer);
+    if (!menu) {
+        log("MenuLayer", "menuButton: no menu layer");
+        return false;
+    }
+    return menu->menuButton(touch, closeFirst, withBack, spare);
 }
 
 MenuLayer::~MenuLayer() {
@@ -57,7 +69,7 @@ void MenuLayer::clearPointers() {
 
 MenuRoomHooks* MenuLayer::roomHooks() const {
     GameScene* scene = GameScene::gameScene;
-    return scene ? dynamic_cast<MenuRoomHooks*>(scene->getChildByTag(GameScene::kTagContent)) : nullptr;
+    return scene ? scene->roomHooks<MenuRoomHooks>() : nullptr;
 }
 
 bool MenuLayer::menuButton(Touch* touch, bool closeFirst, bool withBack, bool /*spare*/) {
@@ -191,7 +203,7 @@ void MenuLayer::fold(bool withSound) {
 }
 
 void MenuLayer::goHome() {
-    PanelSeam::clearEffect();
+    GameOther::clearEffect();
     playButton();
     if (GameScene::_houseIndex == GameScene::kHouseMap) {
         stopAllActions();
@@ -227,12 +239,12 @@ void MenuLayer::replay() {
     GameSoundManager* sound = GameSoundManager::getInstance();
     sound->stopAllEffect();
     playButton();
-    PanelSeam::forgetListTouchState();
+    GameOther::forgetListPress();
     if (GameScene::gameScene)
         GameScene::gameScene->setLoading(GameScene::gameScene, GameScene::_houseIndex, 0);
     sound->stopAllEffect();
-    if (GameScene::_houseIndex == 1) GameData::getInstance()->initDressupData();
-    if (GameScene::_houseIndex == 2) GameData::getInstance()->initMakeupData();
+    if (GameScene::_houseIndex == kHouseDressUp) GameData::getInstance()->initDressupData();
+    if (GameScene::_houseIndex == kHouseMakeup) GameData::getInstance()->initMakeupData();
 }
 
 void MenuLayer::takePhoto() {
@@ -254,7 +266,7 @@ void MenuLayer::_backMenuFunc(Sprite* button) {
     float s = GameOther::getWindowSmallScale();
     if (button) button->runAction(ScaleTo::create(0.2f, 0.9f * s));
     playButton();
-    if (GameScene::_houseIndex == 7) {
+    if (GameScene::_houseIndex == kHouseTotem) {
         // The totem room decides between its chest and its hint; without it, leave.
         if (MenuRoomHooks* room = roomHooks(); room && room->onMenuBack(this)) return;
     }

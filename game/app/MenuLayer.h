@@ -6,24 +6,11 @@
 // pointers name them while they exist (null otherwise). Main thread only.
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/RoomHooks.h"
 
 namespace engine {
 class Touch;
 }
-
-// What a room does when the menu opens, folds or its back button is used. Rooms derive
-// from it and the menu finds it on the game scene's room (tag 1111).
-class MenuRoomHooks {
-public:
-    virtual ~MenuRoomHooks() = default;
-    // The menu unfolds: tuck the room's panel away.
-    virtual void onMenuUnfold() {}
-    // The menu folds: bring it back.
-    virtual void onMenuFold() {}
-    // The back button in a room that answers it itself (the totem room): return true when
-    // handled; false lets the menu go to the map.
-    virtual bool onMenuBack(class MenuLayer* /*menu*/) { return false; }
-};
 
 class MenuLayer : public engine::Layer {
 public:
@@ -44,9 +31,18 @@ public:
     MenuLayer();
     ~MenuLayer() override;
 
+    // The running game scene's menu layer (tag 1113), or null while there is none.
+    static engine::Node* current();
+    // menuButton on `menuLayer` with the flags the game scene builds the menu with for
+    // GameScene::_houseIndex. A missing menu layer is logged and does not take the touch.
+    static bool offerTouch(engine::Node* menuLayer, engine::Touch* touch, bool closeFirst);
+    // The same with explicit flags.
+    static bool offerTouch(engine::Node* menuLayer, engine::Touch* touch, bool closeFirst, bool withBack,
+                           bool spare);
+
     // Offers a touch (null: lay the buttons out). True when the menu took it.
     // `closeFirst`: fold an open menu and take the touch. `spare` is not used.
-    bool menuButton(engine::Touch* touch, bool closeFirst, bool withBack, bool spare);
+    virtual bool menuButton(engine::Touch* touch, bool closeFirst, bool withBack, bool spare);
     // Folds an open menu; nothing when closed.
     void closeMenu();
     // The back button: locks the menu and leaves the room.

@@ -7,7 +7,7 @@
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
 
@@ -27,9 +27,10 @@ struct Station {
 
 // In station order, A to G.
 const Station kStationTable[SelectScene::kStations] = {
-    {"guanka1", {486, 159}, false, 1}, {"guanka2", {114, 10}, true, 2},   {"xiaoyouxi", {317, 188}, false, 7},
-    {"guanka3", {7, 277}, false, 3},   {"guanka4", {446, 436}, false, 4}, {"guanka5", {83, 593}, false, 5},
-    {"guanka6", {312, 703}, false, 6}};
+    {"guanka1", {486, 159}, false, kHouseDressUp}, {"guanka2", {114, 10}, true, kHouseMakeup},
+    {"xiaoyouxi", {317, 188}, false, kHouseTotem}, {"guanka3", {7, 277}, false, kHousePeacock},
+    {"guanka4", {446, 436}, false, kHouseTidyUp},  {"guanka5", {83, 593}, false, kHouseTreatment},
+    {"guanka6", {312, 703}, false, kHouseConcert}};
 
 // Route indexes of the corners and of the three destinations with their own arrival.
 constexpr int kCorner1 = 1, kStopB = 2, kStopC = 3, kStopD = 5;
@@ -159,9 +160,8 @@ SpineNode* SelectScene::createSkeleton(Node* parent, const std::string& name, Ve
 bool SelectScene::onTouchBegan(Touch* touch, Event*) {
     log(kTag, "77");
     if (!_touchEnabled) return false;
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
-    Node* menu = MenuLayerSeam::menuLayer();
-    if (MenuLayerSeam::menuButton(menu, touch, false, withBack, spare)) return true;
+    Node* menu = MenuLayer::current();
+    if (MenuLayer::offerTouch(menu, touch, false)) return true;
 
     Vec2 p = touch->getLocation();
     for (size_t i = 0; i < _buildings.size(); ++i) {

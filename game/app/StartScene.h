@@ -8,6 +8,7 @@
 
 #include "engine/runtime/EventListener.h"
 #include "engine/scene/Scene.h"
+#include "game/app/House.h"
 
 namespace engine {
 class SkeletonNode;
@@ -23,7 +24,7 @@ public:
     static constexpr float kButtonDelay = 3.0f;  // seconds before the start button grows
     static constexpr float kButtonGrow = 0.4f;   // seconds it takes to grow
     static constexpr float kStartSpin = 0.5f;    // seconds of the spin before the game opens
-    static constexpr int kMapHouse = 14;
+    static constexpr int kMapHouse = kHouseMap;
 
     // `fromGame`: entered from the game scene rather than the logo. Autoreleased.
     static engine::Scene* createScene(bool fromGame);

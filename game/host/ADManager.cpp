@@ -3,10 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
 #include "game/app/GameScene.h"
+#include "game/app/GameSceneHouses.h"
+#include "game/app/RoomHooks.h"
 #include "game/host/HostBridge.h"
-#include "game/interaction/MakeupRoomSeam.h"
-#include "game/rooms/DressUpMediator.h"
-#include "game/rooms/UI_zhiliao.h"
 
 using engine::log;
 
@@ -26,10 +25,18 @@ void ADManager::hideBanner() {
     HostBridge::callVoid("hideAdmobJNI");
 }
 
-void ADManager::showCBInterstial() { HostBridge::callVoid("showChartBoostJNI"); }
-void ADManager::showAmobInterstial() { HostBridge::callVoid("showAdmobInterstitialAdJNI"); }
-void ADManager::showRewardInterstial() { HostBridge::callVoid("showCBRewardJNI"); }
-void ADManager::showAlert() { HostBridge::callVoid("showMessage"); }
+void ADManager::showCBInterstial() {
+    HostBridge::callVoid("showChartBoostJNI");
+}
+void ADManager::showAmobInterstial() {
+    HostBridge::callVoid("showAdmobInterstitialAdJNI");
+}
+void ADManager::showRewardInterstial() {
+    HostBridge::callVoid("showCBRewardJNI");
+}
+void ADManager::showAlert() {
+    HostBridge::callVoid("showMessage");
+}
 
 void ADManager::bannerCallBack() {
     float offset = engine::Director::getInstance()->getWinSize().height * -120.0f / 1024.0f;
@@ -52,10 +59,19 @@ void ADManager::cacheRewardDone(bool ready, int count) {
     }
     log("ADManager", "_isRewardCacheDone = true :%d", count);
     _isRewardCacheDone = true;
-    // In this order: the makeup room's scene badges, then the open item list of the makeup,
-    // dress-up, peacock, treatment and tidy-up rooms (each does nothing when not shown; the
-    // rooms not built yet join here as they land).
-    if (MakeupRoomSeam::addRewardIcon) MakeupRoomSeam::addRewardIcon();
-    DressUpMediator::listRewardIconRefresh();
-    UI_zhiliao::listRewardIconRefresh();
+    refreshRewardBadges();
+}
+
+void ADManager::refreshRewardBadges() {
+    // Scene badges of every ranked room first, then their open lists, each walk by rank; only
+    // the room built now answers.
+    GameScene* scene = GameScene::gameScene;
+    if (!scene) return;
+    const std::vector<const HouseRow*> ranked = GameSceneHouses::byRewardRank();
+    for (const HouseRow* row : ranked)
+        if (row->house == scene->getBuiltHouse())
+            if (auto* room = scene->roomHooks<RewardRoomHooks>()) room->addRewardIcon();
+    for (const HouseRow* row : ranked)
+        if (row->house == scene->getBuiltHouse())
+            if (auto* room = scene->roomHooks<RewardRoomHooks>()) room->listRewardIconRefresh();
 }

@@ -20,6 +20,8 @@ public:
     // The host's callbacks, on the main thread.
     static void bannerCallBack();
     static void cacheRewardDone(bool ready, int count);
+    // Badges the shown room's reward targets and open list (the rooms by reward rank).
+    static void refreshRewardBadges();
 
     ADManager() = delete;
 };

@@ -41,7 +41,7 @@ RenderTexture* PrintScreenManager::printScreen() {
     }
 
     std::vector<Node*> hidden;
-    if (auto* room = dynamic_cast<PhotoRoomHooks*>(scene->getChildByTag(GameScene::kTagContent)))
+    if (auto* room = scene->roomHooks<PhotoRoomHooks>())
         for (Node* node : room->nodesHiddenInPhoto())
             if (node && node->isVisible()) {
                 node->setVisible(false);

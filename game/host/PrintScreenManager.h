@@ -7,14 +7,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/RenderTexture.h"
-
-// Rooms list the nodes that must not be in a photo (side panels, tool bars, trays); the
-// capture hides the visible ones and shows exactly those again afterwards.
-class PhotoRoomHooks {
-public:
-    virtual ~PhotoRoomHooks() = default;
-    virtual std::vector<engine::Node*> nodesHiddenInPhoto() = 0;
-};
+#include "game/app/RoomHooks.h"
 
 class PrintScreenManager {
 public:

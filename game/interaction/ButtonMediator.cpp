@@ -10,17 +10,15 @@
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
+#include "game/app/RoomHooks.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/MakeupRoomSeam.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
 
 namespace {
-
-constexpr int kMakeupRoom = 2, kTidyUpRoom = 4, kTreatmentRoom = 5;
 
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
@@ -29,7 +27,7 @@ bool isShadowName(const std::string& name) {
     return !name.empty() && name[0] == '_';
 }
 bool inMakeupRoom() {
-    return GameScene::_houseIndex == kMakeupRoom;
+    return GameScene::_houseIndex == kHouseMakeup;
 }
 
 bool hasChildNamedLike(Node* node, const char* part) {
@@ -92,8 +90,7 @@ bool ButtonMediator::onTouchBegan(Touch* touch, Event* event) {
     // A press, a drag or a homecoming icon is still under way.
     if (getClickTargetNode() || getDropTargetNode()) return false;
 
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
-    if (MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare)) return true;
+    if (MenuLayer::offerTouch(MenuLayer::current(), touch, false)) return true;
     if (onTouchBeganVirtual(touch)) return true;
 
     _touchStart = _previousLocation = _currentLocation = touch->getLocation();
@@ -111,7 +108,7 @@ bool ButtonMediator::pressPageItems(Node* page, Touch* touch) {
             return pressItem(item);
         }
     }
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     Node* table = layoutNode("zhuomian_guanka2");
     if (GameOther::getIsClickButtonMediatorNode(table, p)) {
         setClickTargetNode(table);
@@ -267,8 +264,8 @@ void ButtonMediator::touchEnd(Touch* touch) {
     // Kept alive through the room's hooks below, which may remove it from its page.
     RefPtr<Node> clicked = getClickTargetNode();
 
-    if (!_isMoved && clicked && GameOther::isRewardLock(clicked.get()) && MakeupRoomSeam::running() &&
-        hasChildNamedLike(clicked.get(), "RewardLock")) {
+    if (!_isMoved && clicked && GameOther::isRewardLock(clicked.get()) && inMakeupRoom() &&
+        dynamic_cast<RewardRoomHooks*>(this) && hasChildNamedLike(clicked.get(), "RewardLock")) {
         unlockMakeupReward();
         return;
     }
@@ -351,8 +348,9 @@ void ButtonMediator::unlockMakeupReward() {
             }
         }
     }
-    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([] {
-                                   if (MakeupRoomSeam::addRewardIcon) MakeupRoomSeam::addRewardIcon();
+    runAction(Sequence::create(DelayTime::create(2.0f), CallFunc::create([this] {
+                                   if (auto* room = dynamic_cast<RewardRoomHooks*>(this))
+                                       room->addRewardIcon();
                                })));
     ADManager::showRewardInterstial();
     setClickTargetNode(nullptr);
@@ -450,7 +448,7 @@ Node* ButtonMediator::findYingziNode(Node* node) {
 
 Node* ButtonMediator::decodeYingZi(Node* node, bool visible) {
     if (!node || node->getName() == "zhuomian_guanka2") return nullptr;
-    if (GameScene::_houseIndex == kTidyUpRoom || GameScene::_houseIndex == kTreatmentRoom) return nullptr;
+    if (GameScene::_houseIndex == kHouseTidyUp || GameScene::_houseIndex == kHouseTreatment) return nullptr;
     Node* shadow = findYingziNode(node);
     if (shadow) shadow->setVisible(visible);
     return shadow;

@@ -1,5 +1,7 @@
 #include "game/interaction/DropIconRules.h"
 
+#include "game/app/House.h"
+
 namespace drop_icon {
 
 namespace {
@@ -60,7 +62,7 @@ Look lookFor(const std::string& targetName) {
 }
 
 bool usesMakeupTilts(int houseType, const std::string& targetName) {
-    return houseType == 2 || targetName.find("spone2_mask") != std::string::npos;
+    return houseType == kHouseMakeup || targetName.find("spone2_mask") != std::string::npos;
 }
 
 std::optional<float> tiltFor(const std::string& targetName, bool makeupRules) {

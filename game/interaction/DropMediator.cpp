@@ -5,7 +5,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "game/interaction/DropIconRules.h"
 #include "game/interaction/GameOther.h"
 
@@ -72,7 +72,7 @@ void DropMediator::addDropIcon(Texture2D* texture, Vec2 position) {
     const int house = GameScene::_houseIndex;
     if (auto tilt = drop_icon::tiltFor(name, drop_icon::usesMakeupTilts(house, name)))
         icon->runAction(RotateTo::create(0.2f, *tilt));
-    if (house == 2 && target->getParent() && contains(target->getParent()->getName(), "page"))
+    if (house == kHouseMakeup && target->getParent() && contains(target->getParent()->getName(), "page"))
         addMakeupGhost(icon, target);
     GameSoundManager::getInstance()->playEffect("naqiwupin.mp3");
 }
@@ -146,7 +146,7 @@ void DropMediator::onEndCallBackManural() {
 }
 
 bool DropMediator::setMenuLayerTouch(Node* menuLayer, Touch* touch) {
-    MenuLayerSeam::menuButton(menuLayer, touch, true, true, true);
+    MenuLayer::offerTouch(menuLayer, touch, true, true, true);
     return true;
 }
 

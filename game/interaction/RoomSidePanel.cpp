@@ -7,16 +7,64 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/TableView.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameSoundManager.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/DropMediator.h"
+#include "game/interaction/GameListIconMediator.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/RoomSidePanelSeam.h"
+#include "game/interaction/ListMediator.h"
 
 using namespace engine;
 
 namespace {
+
+ListMediator* asList(Node* list) {
+    return dynamic_cast<ListMediator*>(list);
+}
+
+Node* createList(const std::vector<Node*>& icons, Size viewSize, Vec2 startOffset) {
+    std::vector<ListIconMediator*> items;
+    for (Node* icon : icons)
+        if (auto* item = dynamic_cast<ListIconMediator*>(icon)) items.push_back(item);
+    ListMediator* list = ListMediator::create();
+    list->setListView(items, true, viewSize, false);
+    if (TableView* table = list->getTableView()) table->setMoveEnabled(false);
+    list->runSlideEnd(startOffset);
+    return list;
+}
+
+void runListOpening(Node* list) {
+    if (ListMediator* l = asList(list)) l->runEndSlideStart();
+}
+
+void setListMovable(Node* list, bool movable) {
+    if (ListMediator* l = asList(list))
+        if (TableView* table = l->getTableView()) table->setMoveEnabled(movable);
+}
+
+bool isListMoving(Node* list) {
+    ListMediator* l = asList(list);
+    TableView* table = l ? l->getTableView() : nullptr;
+    Node* container = table ? table->getContainer() : nullptr;
+    return container && container->getNumberOfRunningActions() > 0;
+}
+
+Node* createListIcon(int index, Sprite* picture, const std::string& badge, const std::string& plate,
+                     Node* room) {
+    GameListIconMediator* icon = GameListIconMediator::initSprite(index, picture, badge, "", plate);
+    if (!icon) return nullptr;
+    icon->setisvertical(true);
+    icon->setparentNode(room);
+    return icon;
+}
+
+Sprite* iconPicture(Node* icon) {
+    auto* item = dynamic_cast<ListIconMediator*>(icon);
+    return item ? item->getPicture() : nullptr;
+}
+
 constexpr const char* kTag = "RoomSidePanel";
 
 bool startsWith(const std::string& s, const char* prefix) {
@@ -51,7 +99,7 @@ Node* RoomSidePanel::getList() const {
 
 bool RoomSidePanel::judgeListMove() const {
     if (Node* list = getList()) {
-        if (PanelSeam::isListMoving(list)) return true;
+        if (isListMoving(list)) return true;
     }
     return _panel && _panel->getNumberOfRunningActions() > 0;
 }
@@ -217,25 +265,25 @@ void RoomSidePanel::initListContent(int category) {
         Sprite* picture = Sprite::create(file);
         picture->setName(file);
         std::string badge = badgeFor(category, i, rewardReady);
-        Node* icon = PanelSeam::createListIcon(i, picture, badge, _config.plate, _room);
+        Node* icon = createListIcon(i, picture, badge, _config.plate, _room);
         if (!icon) continue;
         data->listIcons.emplace_back(icon);
         icons.push_back(icon);
     }
     Size view = _listArea->getContentSize();
-    Node* list = PanelSeam::createList(icons, view, Vec2(0, view.height));
+    Node* list = createList(icons, view, Vec2(0, view.height));
     _listSlidePending = true;
     if (_room) {
         std::weak_ptr<int> alive = _alive;
         _room->runAction(Sequence::create(DelayTime::create(0.02f), CallFunc::create([this, alive] {
                                               if (alive.expired() || !_listSlidePending) return;
                                               _listSlidePending = false;
-                                              PanelSeam::runListOpening(getList());
+                                              runListOpening(getList());
                                           }),
                                           DelayTime::create(0.5f), CallFunc::create([this, alive] {
                                               if (alive.expired()) return;
                                               _listReady = true;
-                                              PanelSeam::setListMovable(getList(), true);
+                                              setListMovable(getList(), true);
                                           })));
     }
     if (Node* old = getList()) old->removeFromParent();
@@ -260,7 +308,7 @@ void RoomSidePanel::listRewardIconRefresh() {
         if (icon->getChildByTag(kBadgeTag)) return;  // already badged
         if (GameData::flagAt(*flags, int(k), "reward flags")) continue;
         Sprite* badge = Sprite::create("getfree.png");
-        Sprite* picture = PanelSeam::iconPicture(icon);
+        Sprite* picture = iconPicture(icon);
         float px = picture ? picture->getPositionX() : 0;
         float ph = picture ? picture->getContentSize().height : 0;
         icon->addChild(badge, 3);

@@ -10,7 +10,7 @@
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
@@ -22,8 +22,12 @@ using namespace engine;
 
 DressUpMediator* DressUpMediator::DressUpMediatorInstance = nullptr;
 
+void DressUpMediator::resetClassState() {
+    DressUpMediatorInstance = nullptr;
+}
+
 void DressUpMediator::listRewardIconRefresh() {
-    if (DressUpMediatorInstance && DressUpMediatorInstance->_panel) DressUpMediatorInstance->_panel->listRewardIconRefresh();
+    if (_panel) _panel->listRewardIconRefresh();
 }
 
 namespace {
@@ -142,10 +146,6 @@ std::string DressUpMediator::itemPicture(int category, int item) {
             break;
     }
     return name;
-}
-
-void DressUpMediator::startInstance() {
-    if (DressUpMediatorInstance) DressUpMediatorInstance->initUI();
 }
 
 DressUpMediator::DressUpMediator() = default;
@@ -311,15 +311,14 @@ bool DressUpMediator::onTouchBegan(Touch* touch, Event*) {
     Node* listArea = GameReaderManager::getNodeFromParent(_panelLayout, "quyu_touming");
     if ((_panel->isPanelIn() && GameOther::getIsClickNode(listArea, p, false)) || _panel->judgeListMove())
         return true;
-    auto [withBack, spare] = MenuLayerSeam::menuFlags();
     if (_panel->jiaziMoveOut(touch)) {
-        MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare);
+        MenuLayer::offerTouch(MenuLayer::current(), touch, false);
         return true;
     }
-    if (MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare)) return true;
+    if (MenuLayer::offerTouch(MenuLayer::current(), touch, false)) return true;
     _touchStart = _previousLocation = _currentLocation = p;
     _panel->buttonTouch(p, false);
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/app/MenuLayer.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
 class RoomSidePanel;
@@ -22,7 +23,10 @@ class Slot;
 // One category whose slots are fading back from gray.
 using dressupListType = int;
 
-class DressUpMediator : public ButtonMediator, public MenuRoomHooks {
+class DressUpMediator : public ButtonMediator,
+                        public MenuRoomHooks,
+                        public StoryRoomHooks,
+                        public RewardRoomHooks {
 public:
     enum Category { kHair = 0, kEarrings, kNecklaces, kDresses, kShoes, kCategories };
     static constexpr int kFlashStart = 166;  // of 255
@@ -30,15 +34,12 @@ public:
 
     // The running room, or null.
     static DressUpMediator* DressUpMediatorInstance;
-    // Badges the open list's reward items when a video became ready; nothing when the room
-    // is not shown.
-    static void listRewardIconRefresh();
+    // Its row's class-state reset.
+    static void resetClassState();
 
     static DressUpMediator* create() { return engine::createObject<DressUpMediator>(); }
     // The game scene's creator for house 1.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
 
     DressUpMediator();
     ~DressUpMediator() override;
@@ -56,8 +57,10 @@ public:
 
     void onRun();
     void initData();
-    // Arms initUpdate for the next frame.
-    void initUI();
+    // Arms initUpdate for the next frame (the story card calls it when it has gone).
+    void initUI() override;
+    // Badges the open list's reward items when a video became ready.
+    void listRewardIconRefresh() override;
     void initUpdate(float dt);
     void initSkeleton();
     // Puts the kept outfit back on, silently.

@@ -5,7 +5,6 @@
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/RoomSidePanelSeam.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
@@ -78,7 +77,7 @@ bool UI_alert::onTouchBegan(Touch* touch, Event*) {
     Node* no = GameReaderManager::getNodeFromParent(dialog, "no_guanka6");
     Vec2 point = touch->getLocation();
     if (pressed(yes, point)) {
-        PanelSeam::anniuEffect1(yes);
+        GameOther::anniuEffect1(yes);
         runAction(Sequence::create(DelayTime::create(kYesDelay), CallFunc::create([] {
                                        if (GameScene::gameScene)
                                            GameScene::gameScene->setLoading(GameScene::gameScene, 7, 0);
@@ -87,7 +86,7 @@ bool UI_alert::onTouchBegan(Touch* touch, Event*) {
         tutengAlertShorOrHide(false);
         _active = false;
     } else if (dialog->getNumberOfRunningActions() == 0 && pressed(no, point)) {
-        PanelSeam::anniuEffect1(no);
+        GameOther::anniuEffect1(no);
         tutengAlertShorOrHide(false);
         // No more choices once the box is going.
         _active = false;

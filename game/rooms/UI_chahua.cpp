@@ -8,10 +8,10 @@
 #include "engine/runtime/Director.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
+#include "game/app/GameSceneHouses.h"
 #include "game/app/GameSoundManager.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/SpineNode.h"
-#include "game/rooms/DressUpMediator.h"
-#include "game/rooms/UI_zhiliao.h"
 
 using namespace engine;
 
@@ -21,37 +21,20 @@ constexpr const char* kTag = "UI_chahua";
 constexpr const char* kCloseKey = "UI_chahua.close";
 constexpr const char* kRemoveKey = "UI_chahua.remove";
 
-const UI_chahua::Content kContents[] = {
-    {"chahua_velda1.mp3", {96, 104}, 3.0f}, {"chahua_velda2.mp3", {89, 93}, 8.0f},
-    {"chahua_velda3.mp3", {62, 101}, 3.0f}, {"chahua_alina4.mp3", {86, 85}, 3.0f},
-    {"chahua_chris5.mp3", {61, 95}, 3.0f},  {"chahua_velda6.mp3", {83, 112}, 4.5f}};
-constexpr int kCardHouses = 6;
-
-// Each room's initUI on its instance pointer; rooms replace their null here as they land:
-// 1 DressUpMediator, 2 MakeUpMediator, 3 UI_kongque, 4 UI_zhengli, 5 UI_zhiliao, 6 UI_yeying.
-const UI_chahua::RoomStart kRoomStarts[kCardHouses] = {
-    &DressUpMediator::startInstance, nullptr, nullptr, nullptr, &UI_zhiliao::startInstance, nullptr};
-
-UI_chahua::RoomStart roomStartOverrides[kCardHouses] = {};
-
 }  // namespace
 
 UI_chahua::Content UI_chahua::contentFor(int house) {
-    if (house >= 1 && house <= kCardHouses) return kContents[house - 1];
-    return {nullptr, Vec2(0, 0), 3.0f};
+    const HouseRow* row = GameSceneHouses::find(house);
+    if (row && row->card.shown) return row->card;
+    return {};
 }
 
-void UI_chahua::overrideRoomStartForTesting(int house, RoomStart start) {
-    if (house >= 1 && house <= kCardHouses) roomStartOverrides[house - 1] = start;
-}
-
-void UI_chahua::startRoom(int house) {
-    if (house < 1 || house > kCardHouses) return;
-    RoomStart start = roomStartOverrides[house - 1] ? roomStartOverrides[house - 1] : kRoomStarts[house - 1];
-    if (start)
-        start();
+void UI_chahua::startRoom() {
+    GameScene* scene = GameScene::gameScene;
+    if (auto* room = scene ? scene->roomHooks<StoryRoomHooks>() : nullptr)
+        room->initUI();
     else
-        log(kTag, "house %d has no room to start yet", house);
+        log(kTag, "house %d has no room to start", GameScene::_houseIndex);
 }
 
 void UI_chahua::onEnter() {
@@ -130,5 +113,5 @@ void UI_chahua::removeUpdate(float) {
     // The card goes before the room starts; keep it alive until this call returns.
     RefPtr<UI_chahua> self(this);
     removeFromParent();
-    startRoom(GameScene::_houseIndex);
+    startRoom();
 }

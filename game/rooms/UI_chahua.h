@@ -6,6 +6,7 @@
 // The panel and the illustration belong to the card; pointers kept here are not owning.
 // Main thread only.
 #include "engine/core/Geometry.h"
+#include "game/app/GameSceneHouses.h"
 #include "game/interaction/ButtonMediator.h"
 
 class SpineNode;
@@ -15,12 +16,8 @@ public:
     static constexpr float kFlyTime = 1.0f;      // seconds, in and out
     static constexpr float kRemoveDelay = 1.0f;  // seconds from closing to starting the room
 
-    // What one room's card shows.
-    struct Content {
-        const char* voice;      // null: no voice line
-        engine::Vec2 position;  // of the illustration in the panel
-        float wait;             // seconds between the end of the illustration and the close
-    };
+    // What one room's card shows: its house row's card.
+    using Content = StoryCard;
     // The content for `house`; (none, (0, 0), 3 s) for a house without a card.
     static Content contentFor(int house);
 
@@ -48,13 +45,9 @@ public:
     engine::Node* getPanel() const { return _panel; }
     SpineNode* getIllustration() const { return _animation; }
 
-    // How the card starts a room's panels (Room::instance->initUI()) for houses 1..6.
-    using RoomStart = void (*)();
-    // Stands a starter in for a room that has not landed (tests); null restores the table's.
-    static void overrideRoomStartForTesting(int house, RoomStart start);
-
 private:
-    static void startRoom(int house);
+    // The built room's initUI (StoryRoomHooks).
+    static void startRoom();
     void buildIllustration(int house, const Content& content);
 
     bool _closable = false;

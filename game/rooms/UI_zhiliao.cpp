@@ -12,7 +12,7 @@
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
@@ -76,12 +76,16 @@ Node* menuLayer() {
 
 }  // namespace
 
-void UI_zhiliao::startInstance() {
-    if (zhiliaoInstance) zhiliaoInstance->initUI();
+void UI_zhiliao::resetClassState() {
+    zhiliaoInstance = nullptr;
 }
 
 void UI_zhiliao::listRewardIconRefresh() {
-    if (zhiliaoInstance && zhiliaoInstance->panel) zhiliaoInstance->panel->listRewardIconRefresh();
+    if (panel) panel->listRewardIconRefresh();
+}
+
+std::vector<Node*> UI_zhiliao::nodesHiddenInPhoto() {
+    return {toolLayer, panelLayout, stageChild("tuopan_guanka5")};
 }
 
 UI_zhiliao::UI_zhiliao() = default;
@@ -303,8 +307,7 @@ bool UI_zhiliao::onTouchBeganVirtual(Touch* touch) {
     const Vec2 p = touch->getLocation();
     if ((panel->isPanelIn() && GameOther::getIsClickNode(listArea, p, false)) || judgeListMove()) return true;
     if (jiaziMoveOut(touch)) {
-        auto [withBack, spare] = MenuLayerSeam::menuFlags();
-        MenuLayerSeam::menuButton(MenuLayerSeam::menuLayer(), touch, false, withBack, spare);
+        MenuLayer::offerTouch(MenuLayer::current(), touch, false);
         return true;
     }
     auto usable = [&p](Node* node, bool skipWhenGrey) {
@@ -368,7 +371,7 @@ bool UI_zhiliao::onTouchBeganVirtual(Touch* touch) {
                usable(legBandage, false)) {
         setTouchNode(touch, legBandage);
     }
-    setMenuLayerTouch(MenuLayerSeam::menuLayer(), touch);
+    setMenuLayerTouch(MenuLayer::current(), touch);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "game/app/MenuLayer.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
 class RoomSidePanel;
@@ -23,7 +23,11 @@ namespace engine {
 class Slot;
 }
 
-class UI_zhiliao : public ButtonMediator, public MenuRoomHooks {
+class UI_zhiliao : public ButtonMediator,
+                   public MenuRoomHooks,
+                   public StoryRoomHooks,
+                   public RewardRoomHooks,
+                   public PhotoRoomHooks {
 public:
     static constexpr int kCrutchList = 6;
     static constexpr int kCrutches = 6;
@@ -39,10 +43,8 @@ public:
     static UI_zhiliao* create() { return engine::createObject<UI_zhiliao>(); }
     // The game scene's creator for house 5.
     static ButtonMediator* createRoom() { return create(); }
-    // What the story card calls when it has gone.
-    static void startInstance();
-    // Badges the open crutch list when a video became ready; nothing when the room is not shown.
-    static void listRewardIconRefresh();
+    // Forgets the instance pointer before every build.
+    static void resetClassState();
 
     UI_zhiliao();
     ~UI_zhiliao() override;
@@ -63,11 +65,15 @@ public:
 
     void onMenuUnfold() override { gongjuMoveOut(); }
     void onMenuFold() override { gongjuMoveIn(); }
+    // Badges the open crutch list when a video became ready.
+    void listRewardIconRefresh() override;
+    // The tool layer, the side panel and the tray stay out of photos.
+    std::vector<engine::Node*> nodesHiddenInPhoto() override;
 
     void onRun();
     void initData();
     void initSkeleton();
-    void initUI();
+    void initUI() override;
     // A one-shot bandage skeleton on the stage that, when done, shows slot "index+1-1".
     void createSkeleton(const std::string& name, int index, engine::Vec2 position);
     // Greys every tool, then whitens the next step's (one, or two after steps 0 and 3).

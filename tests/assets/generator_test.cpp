@@ -185,7 +185,7 @@ TEST_F(GeneratorTest, BadSourcesFailWithFileAndLine) {
 
 // Real art in assets/art/ is served instead of the generated placeholder of the same name.
 TEST_F(GeneratorTest, RealArtReplacesPlaceholders) {
-    assetgen::PaintSpec desc;
+    assetgen::PictureDescription desc;
     desc.kind = "heart";
     desc.width = desc.height = 20;
     std::string png = assetgen::encodePng(assetgen::renderPicture(desc).get());

@@ -1,34 +1,15 @@
 #include "tests/game/GameFixture.h"
 
 #include "engine/io/Settings.h"
-#include "game/app/GameScene.h"
-#include "game/app/GameSoundManager.h"
-#include "game/app/StartScene.h"
-#include "game/host/ADManager.h"
+#include "game/app/GameReset.h"
 #include "game/host/HostBridge.h"
-#include "game/interaction/GameOther.h"
-#include "game/state/GameData.h"
 
 using namespace engine;
 
 namespace testing_support {
 
 void resetGameState() {
-    GameData::resetForTesting();
-    GameSoundManager::getInstance()->resetForTesting();
-    ADManager::_isRewardCacheDone = false;
-    ADManager::rewardCount = 0;
-    GameScene::_houseIndex = 0;
-    GameScene::gameScene = nullptr;
-    GameScene::menuOffY = 0;
-    StartScene::isSound = true;
-    // Effects and list presses left by one test must not carry into the next.
-    GameOther::clearEffect();
-    GameOther::arrowRemoveFunc();
-    GameOther::forgetListPress();
-    GameOther::isLightCircleShow = false;
-    GameOther::grayDressupVector.clear();
-    GameOther::_babyExpAddValue = 0;
+    GameReset::wholeGameForTesting();
 }
 
 GameFixture::GameFixture(Size window) {

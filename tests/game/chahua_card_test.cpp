@@ -4,6 +4,7 @@
 
 #include "engine/skeleton/SkeletonNode.h"
 #include "game/app/MenuLayer.h"
+#include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/UI_chahua.h"
@@ -19,15 +20,13 @@ int count(const std::vector<std::string>& names, const std::string& name) {
 }
 
 int roomStarts = 0;
-void countStart() {
-    ++roomStarts;
-}
 
 // A room that counts the touches that reach it.
-class ProbeRoom : public ButtonMediator {
+class ProbeRoom : public ButtonMediator, public StoryRoomHooks {
 public:
     static ButtonMediator* make() { return engine::createObject<ProbeRoom>(); }
     static inline int touches = 0;
+    void initUI() override { ++roomStarts; }
     bool onTouchBegan(Touch*, Event*) override {
         ++touches;
         return true;
@@ -40,13 +39,8 @@ protected:
         roomStarts = 0;
         ProbeRoom::touches = 0;
         GameSceneHouses::overrideStoryCardForTesting(&UI_chahua::createCard);
-        for (int house = 1; house <= 7; ++house) {
+        for (int house = 1; house <= 7; ++house)
             GameSceneHouses::overrideContentForTesting(house, &ProbeRoom::make);
-            UI_chahua::overrideRoomStartForTesting(house, &countStart);
-        }
-    }
-    ~StoryCardTest() override {
-        for (int house = 1; house <= 7; ++house) UI_chahua::overrideRoomStartForTesting(house, nullptr);
     }
     static UI_chahua* card() {
         return GameScene::gameScene ? dynamic_cast<UI_chahua*>(GameScene::gameScene->getChildByTag(1116))

@@ -6,8 +6,8 @@
 #include "engine/skeleton/SkeletonData.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
+#include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
-#include "game/interaction/RoomSidePanelSeam.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/UI_alert.h"
@@ -45,7 +45,7 @@ protected:
             panel->initListContent(category);
         }
         Node* icon = panel->getIcons().at(size_t(index));
-        room->onListClick(PanelSeam::iconPicture(icon), index);
+        room->onListClick(dynamic_cast<ListIconMediator*>(icon)->getPicture(), index);
     }
     // The region the slot shows, "" when none.
     static std::string shown(SpineNode* layer, const std::string& slot) {

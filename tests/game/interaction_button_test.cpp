@@ -10,10 +10,10 @@
 
 #include "engine/audio/RecordingAudio.h"
 #include "game/app/GameReaderManager.h"
+#include "game/app/RoomHooks.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/ButtonMediator.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/MakeupRoomSeam.h"
 #include "game/state/GameData.h"
 #include "tests/game/GameFixture.h"
 #include "tests/game/interaction_support.h"
@@ -24,7 +24,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class ProbeRoom : public ButtonMediator {
+class ProbeRoom : public ButtonMediator, public RewardRoomHooks {
 public:
     static ProbeRoom* create() { return createObject<ProbeRoom>(); }
     bool onTouchBegan(Touch* t, Event* e) override {
@@ -40,11 +40,13 @@ public:
     void onVirtualJump(Node* node) override { events.push_back("jump " + node->getName()); }
     bool onVirtualDrop() override { return allowPull; }
     void onTouchEndedVirtual(Touch*) override { ++endedHooks; }
+    void addRewardIcon() override { ++badgeRefreshes; }
 
     std::vector<bool> answers;
     Strings events;
     int moves = 0;
     int endedHooks = 0;
+    int badgeRefreshes = 0;
     bool allowPull = true;
 };
 
@@ -114,7 +116,6 @@ struct RoomScene {
         harness.scene()->addChild(room);
         if (pages > 1) harness.seconds(3.1f);  // the pages slide in from the last one
     }
-    ~RoomScene() { MakeupRoomSeam::isRunning = nullptr, MakeupRoomSeam::addRewardIcon = nullptr; }
     Node* item(const std::string& name) const { return GameOther::seekNodeByName(reader, name); }
     Node* page() const { return item("page"); }
 
@@ -511,9 +512,6 @@ TEST(ButtonMediator, MakeupRewardUnlockSetsTheFlagAndRemovesMarkers) {
         GameFixture game;
         game.offerAdMethods();
         RoomScene s(game, 2, 1);
-        int badgeRefreshes = 0;
-        MakeupRoomSeam::isRunning = [] { return true; };
-        MakeupRoomSeam::addRewardIcon = [&badgeRefreshes] { ++badgeRefreshes; };
         ADManager::rewardCount = c.rewardCount;
         GameData* data = GameData::getInstance();
         Node* lipstick1 = s.item("lipstick1");
@@ -536,9 +534,9 @@ TEST(ButtonMediator, MakeupRewardUnlockSetsTheFlagAndRemovesMarkers) {
         EXPECT_TRUE(s.room->events.empty());  // no tap, no hop
         EXPECT_EQ(game.host().methodNames(), Strings{"showCBRewardJNI"});
         s.harness.seconds(1.9f);
-        EXPECT_EQ(badgeRefreshes, 0);
+        EXPECT_EQ(s.room->badgeRefreshes, 0);
         s.harness.seconds(0.15f);
-        EXPECT_EQ(badgeRefreshes, 1);
+        EXPECT_EQ(s.room->badgeRefreshes, 1);
     }
 }
 

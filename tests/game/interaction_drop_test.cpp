@@ -277,7 +277,7 @@ TEST(DropMediator, MenuNudgeClosesTheMenuAndAlwaysAnswersTrue) {
     GameFixture game;
     interaction_test::MenuStandIn menu;
     DropMediator* mediator = DropMediator::create();
-    EXPECT_TRUE(mediator->setMenuLayerTouch(MenuLayerSeam::menuLayer(), makeTouch(Vec2(1, 1)).get()));
+    EXPECT_TRUE(mediator->setMenuLayerTouch(MenuLayer::current(), makeTouch(Vec2(1, 1)).get()));
     ASSERT_EQ(menu.offers.size(), 1u);
     EXPECT_TRUE(menu.offers[0].closeFirst && menu.offers[0].withBack && menu.offers[0].spare);
     testing_support::QuietLog quiet;

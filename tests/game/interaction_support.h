@@ -13,7 +13,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Event.h"
 #include "game/app/GameScene.h"
-#include "game/app/MenuLayerSeam.h"
+#include "game/app/MenuLayer.h"
 #include "tests/support/TempDir.h"
 
 namespace interaction_test {
@@ -82,23 +82,29 @@ public:
         // A bare game scene (no house built, not on stage): only its menu child is looked up.
         _scene = new GameScene();
         _scene->release();
-        _scene->addChild(engine::Node::create(), 10, 1113);
+        auto* menu = new RecordingMenu(*this);
+        menu->autorelease();
+        _scene->addChild(menu, 10, 1113);
         GameScene::gameScene = _scene.get();
-        MenuLayerSeam::setHandler(
-            [this](engine::Node*, engine::Touch*, bool closeFirst, bool withBack, bool spare) {
-                offers.push_back({closeFirst, withBack, spare});
-                return takes;
-            });
     }
-    ~MenuStandIn() {
-        MenuLayerSeam::setHandler(nullptr);
-        GameScene::gameScene = nullptr;
-    }
+    ~MenuStandIn() { GameScene::gameScene = nullptr; }
 
     bool takes = false;
     std::vector<Offer> offers;
 
 private:
+    class RecordingMenu : public MenuLayer {
+    public:
+        explicit RecordingMenu(MenuStandIn& owner) : _owner(owner) {}
+        bool menuButton(engine::Touch*, bool closeFirst, bool withBack, bool spare) override {
+            _owner.offers.push_back({closeFirst, withBack, spare});
+            return _owner.takes;
+        }
+
+    private:
+        MenuStandIn& _owner;
+    };
+
     engine::RefPtr<GameScene> _scene;
 };
 

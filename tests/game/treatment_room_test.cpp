@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/host/ADManager.h"
-#include "game/interaction/RoomSidePanelSeam.h"
+#include "game/interaction/ListIconMediator.h"
 #include "game/rooms/UI_alert.h"
 #include "game/state/GameData.h"
 #include "tests/game/treatment_fixture.h"
@@ -46,7 +46,7 @@ protected:
         return room->getSidePanel();
     }
     Vec2 crutchIcon(RoomSidePanel* panel, int index) {
-        return at(PanelSeam::iconPicture(panel->getIcons().at(size_t(index))));
+        return at(dynamic_cast<ListIconMediator*>(panel->getIcons().at(size_t(index)))->getPicture());
     }
     // Swipes the list up so that its last entries are in view.
     void scrollDown(RoomSidePanel* panel) {

@@ -49,6 +49,10 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_test.sh $<TARGET_FILE:amber-trail> $<TARGET_FILE:xwd_pixel>
                      $<TARGET_FILE:amber-trail-headless>)
     set_tests_properties(desktop.xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    add_test(NAME desktop.xvfb_landscape
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_landscape_test.sh $<TARGET_FILE:amber-trail>
+                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless>)
+    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
     amber_warnings(xwd_pixel)
 endif()
