@@ -1,8 +1,9 @@
+#include "game/state/GameData.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
-#include "game/state/GameData.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;
@@ -28,12 +29,14 @@ TEST(GameData, StartingPurseTable) {
     } cases[] = {
         {"first launch", [](Settings&) {}, 300},
         {"later launch with no money", [](Settings& s) { s.setBoolForKey("isFirstTimes", true); }, 0},
-        {"older store: money but no first-time flag",
-         [](Settings& s) { s.setIntegerForKey("money", 120); }, 120},
-        {"money and flag", [](Settings& s) {
+        {"older store: money but no first-time flag", [](Settings& s) { s.setIntegerForKey("money", 120); },
+         120},
+        {"money and flag",
+         [](Settings& s) {
              s.setBoolForKey("isFirstTimes", true);
              s.setIntegerForKey("money", 55);
-         }, 55},
+         },
+         55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -55,18 +58,18 @@ TEST(GameData, FirstLaunchState) {
     EXPECT_EQ(data, GameData::getInstance());
     EXPECT_EQ(data->getGongjuVector(), GameData::FlagList(25, false));
     EXPECT_EQ(data->getLaunchTimes(), 0);
-    for (const GameData::FlagList* list : {&data->eyeADVector, &data->hairADVector, &data->earringADVector,
-                                           &data->necklaceADVector, &data->dressADVector, &data->shoesADVector,
-                                           &data->tuanADVector, &data->dounongADVector, &data->toushiADVector,
-                                           &data->guaigunADVector})
+    for (const GameData::FlagList* list :
+         {&data->eyeADVector, &data->hairADVector, &data->earringADVector, &data->necklaceADVector,
+          &data->dressADVector, &data->shoesADVector, &data->tuanADVector, &data->dounongADVector,
+          &data->toushiADVector, &data->guaigunADVector})
         EXPECT_EQ(*list, GameData::FlagList(30, false));
     EXPECT_EQ(data->getHuazhuangADVector(), GameData::FlagList(30, false));
     EXPECT_EQ(data->tutengVector, GameData::FlagList(9, false));
     EXPECT_EQ(data->guankaDoneVector, GameData::FlagList(4, false));
     EXPECT_EQ(data->yeyingUnlockVector, GameData::FlagList(4, false));
     EXPECT_EQ(data->tutengIndex, -1);
-    for (int v : {data->getHairIndex(), data->getNecklaceIndex(), data->getearringIndex(), data->getDressIndex(),
-                  data->getShoseIndex()})
+    for (int v : {data->getHairIndex(), data->getNecklaceIndex(), data->getearringIndex(),
+                  data->getDressIndex(), data->getShoseIndex()})
         EXPECT_EQ(v, -1);
     EXPECT_EQ(data->getMakeUpRender(), nullptr);
 }
@@ -126,9 +129,19 @@ TEST(GameData, ConfigurationTextsComeFromTheDataFolder) {
     {
         GameFixture game;
         EXPECT_EQ(GameData::getInstance()->getCbsig(), "");  // absent file: empty values
+        // The game's names are no secret: they have defaults.
+        EXPECT_EQ(GameData::getInstance()->getAppname(), "Amber Trail");
+        EXPECT_EQ(GameData::getInstance()->getApppicname(), "amber trail");
+    }
+    {
+        GameFixture game;
+        game.dataDir().write(GameData::kConfigFileName, R"({"appname": "Other", "apppicname": 3})");
+        EXPECT_EQ(GameData::getInstance()->getAppname(), "Other");
+        EXPECT_EQ(GameData::getInstance()->getApppicname(), "amber trail");  // not a string: the default
     }
     GameFixture game;
-    game.dataDir().write(GameData::kConfigFileName, R"({"appname": "Amber Trail", "cbsig": "0123abcd", "cbid": 7})");
+    game.dataDir().write(GameData::kConfigFileName,
+                         R"({"appname": "Amber Trail", "cbsig": "0123abcd", "cbid": 7})");
     GameData* data = GameData::getInstance();
     EXPECT_EQ(data->getAppname(), "Amber Trail");
     EXPECT_EQ(data->getCbsig(), "0123abcd");
