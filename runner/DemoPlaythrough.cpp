@@ -1,4 +1,4 @@
-#include "headless/runner/DemoPlaythrough.h"
+#include "runner/DemoPlaythrough.h"
 
 #include <string_view>
 
