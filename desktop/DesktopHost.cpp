@@ -88,11 +88,11 @@ void DesktopHost::registerMethods() {
     });
     bridge.registerVoidMethod(activity, "savePrintScreen", [this] {
         engine::log("host", "photo kept: %s", _lastPicture.c_str());
-        toast("PHOTO SAVED", _lastPicture.string());
+        toast("Photo saved", whereThePhotoIs());
     });
     bridge.registerVoidMethod(activity, "sharePrintScreen", [this] {
         engine::log("host", "photo to share: %s", _lastPicture.c_str());
-        toast("PHOTO SAVED", _lastPicture.string());
+        toast("Photo saved", whereThePhotoIs());
     });
     bridge.registerVoidMethod(activity, "sendEmailPrintScreen", [this] {
         engine::log("host", "e-mail asked for %s", _lastPicture.c_str());
@@ -103,7 +103,7 @@ void DesktopHost::registerMethods() {
 void DesktopHost::sendEmail() {
     if (!findInPath("xdg-email")) {
         engine::log("host", "no mail program (xdg-email); the photo is at %s", _lastPicture.c_str());
-        toast("NO MAIL PROGRAM", "THE PHOTO IS AT " + _lastPicture.string());
+        toast("No mail program", whereThePhotoIs());
         return;
     }
     pid_t pid = spawnProgram(
@@ -111,7 +111,18 @@ void DesktopHost::sendEmail() {
     if (pid > 0)
         engine::log("host", "mail program started for %s", _lastPicture.c_str());
     else
-        toast("NO MAIL PROGRAM", "THE PHOTO IS AT " + _lastPicture.string());
+        toast("No mail program", whereThePhotoIs());
+}
+
+// "In Pictures/Amber Trail as amber-trail-….png": the folder as a parent sees it in the file
+// manager (its last two names), not the full path.
+std::string DesktopHost::whereThePhotoIs() const {
+    if (_lastPicture.empty()) return "No picture folder could be made";
+    const std::filesystem::path folder = _lastPicture.parent_path();
+    std::string shown = folder.filename().string();
+    if (folder.has_parent_path() && !folder.parent_path().filename().empty())
+        shown = folder.parent_path().filename().string() + "/" + shown;
+    return "In " + shown + " as " + _lastPicture.filename().string();
 }
 
 void DesktopHost::push(Overlay overlay) {
@@ -298,8 +309,9 @@ DesktopHost::Layout DesktopHost::layout(const Overlay& o) const {
             l.panel = {v.x + v.w / 10, v.y + v.h * 3 / 10, v.w * 8 / 10, v.h * 4 / 10};
             break;
         case Kind::Toast: {
+            // In the upper third: the photo screen's buttons are at the bottom and the top corner.
             int h = unit(44) + int(wrappedLines(o).size() + 1) * unit(28);
-            l.panel = {v.x + v.w / 20, v.y + v.h - h - unit(20), v.w * 9 / 10, h};
+            l.panel = {v.x + v.w / 20, v.y + v.h / 5, v.w * 9 / 10, h};
             break;
         }
     }

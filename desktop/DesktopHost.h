@@ -18,7 +18,7 @@ namespace desktop {
 class DesktopHost {
 public:
     struct Options {
-        bool ads = true;
+        bool ads = false;
         double rewardReadyAfter = 3.0;  // seconds after start, and after each video
         double rewardVideoSeconds = 4.0;
         double bannerCallbackAfter = 0.5;
@@ -75,6 +75,7 @@ private:
     void endRewardVideo();
     void reportReward(bool ready, int count);
     void sendEmail();
+    std::string whereThePhotoIs() const;
 
     int unit(int n) const;
     Layout layout(const Overlay& overlay) const;

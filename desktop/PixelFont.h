@@ -1,7 +1,6 @@
 #pragma once
-// A 5 × 7 pixel font for the desktop host's overlays (no font library needed): capital
-// letters, digits and common punctuation; small letters are drawn as capitals, anything else
-// as a hollow box. Main thread only.
+// A 5 × 7 pixel font for the desktop host's overlays (no font library needed): letters in
+// both cases, digits and common punctuation; anything else is drawn as a hollow box. Main thread only.
 #include <SDL.h>
 
 #include <string>

@@ -15,9 +15,10 @@ Window::~Window() {
     if (_window) SDL_DestroyWindow(_window);
 }
 
-bool Window::open(const std::string& title, int width, int height, std::string* error) {
-    _frameWidth = width;
-    _frameHeight = height;
+bool Window::open(const std::string& title, int width, int height, int frameWidth, int frameHeight,
+                  std::string* error) {
+    _frameWidth = frameWidth;
+    _frameHeight = frameHeight;
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) {
@@ -34,7 +35,7 @@ bool Window::open(const std::string& title, int width, int height, std::string* 
     // The renderer's frame is 32-bit ARGB words (premultiplied over opaque black, so opaque),
     // rows top-down: uploaded as it is, without a copy.
     _texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frameWidth, frameHeight);
     if (!_texture) {
         *error = std::string("cannot make the frame texture: ") + SDL_GetError();
         return false;
@@ -75,7 +76,8 @@ std::optional<engine::Vec2> Window::toFrame(int x, int y) const {
 }
 
 void Window::beginPresent() {
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    // A soft warm backdrop beside the frame, calmer than black bars for a child's screen.
+    SDL_SetRenderDrawColor(_renderer, 0xF3, 0xE3, 0xC8, 255);
     SDL_RenderClear(_renderer);
     SDL_Rect v = viewport();
     SDL_RenderCopy(_renderer, _texture, nullptr, &v);

@@ -19,8 +19,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens a resizable window of `size` pixels for a frame of the same size.
-    bool open(const std::string& title, int width, int height, std::string* error);
+    // Opens a resizable window of `width` × `height` pixels showing a frame of
+    // `frameWidth` × `frameHeight` (centred, scaled to fit, a plain backdrop beside it).
+    bool open(const std::string& title, int width, int height, int frameWidth, int frameHeight,
+              std::string* error);
     // Copies the engine's last drawn frame into the texture.
     void uploadFrame();
     // Where the frame lies in the window's renderer pixels.

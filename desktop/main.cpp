@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "desktop/DesktopHost.h"
+#include "desktop/FrameShape.h"
 #include "desktop/Window.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlMixerAudio.h"
@@ -35,11 +37,14 @@ enum Exit { kOk = 0, kBadInput = 2, kBadAssets = 3, kNoWindow = 5 };
 
 constexpr const char* kUsage = R"(usage: amber-trail [options]
 Plays the game in a window. Mouse or touch screen to touch; Escape or Backspace is the back key.
-  --window WxH          window size in pixels (default 540x960)
+  --window WxH          window size in pixels (default 540x960); a window wider than 3:4
+                        shows the game in a 3:4 frame of its full height
   --assets DIR          the asset pack (default: the one next to the program)
   --data-dir DIR        where the settings are kept (default: the XDG data folder)
   --seed N              seed of the engine's random draws
-  --no-ads              advertisements are only logged, never shown
+  --show-ads            show placeholder advertisements and a simulated reward video
+                        (for testing those flows; by default they are only logged)
+  --no-ads              the default: advertisements are only logged, never shown
   --test-scene          run the runner's small test scene instead of the game
   --record FILE         write the session's input as a headless script
   --shot-after N FILE   after N frames write what the window shows as a PNG
@@ -51,7 +56,7 @@ struct Options {
     int width = 540, height = 960;
     std::optional<fs::path> assets, dataDir, record, shotFile;
     std::optional<uint64_t> seed;
-    bool ads = true, testScene = false;
+    bool ads = false, testScene = false;
     long shotAfter = -1, quitAfter = -1;
 };
 
@@ -71,6 +76,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return std::nullopt;
         } else if (a == "--no-ads") {
             o.ads = false;
+        } else if (a == "--show-ads") {
+            o.ads = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
         } else if (a == "--shot-after") {
@@ -272,6 +279,26 @@ private:
     bool _background = false;
 };
 
+// Without a display SDL would fall back to a driver that draws nowhere: the game would run
+// unseen. A driver the user asked for by name (SDL_VIDEODRIVER) is always honoured.
+std::optional<std::string> displayProblem() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return std::nullopt;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland)) return std::nullopt;
+    return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+std::optional<std::string> invisibleDriver() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return std::nullopt;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (name == "x11" || name == "wayland") return std::nullopt;
+    return "no usable display (SDL chose the \"" + std::string(name) + "\" video driver)";
+}
+
 int run(const Options& o) {
     std::string error;
     std::optional<fs::path> pack = o.assets ? o.assets : runner::findDefaultPack();
@@ -287,21 +314,31 @@ int run(const Options& o) {
     if (o.dataDir) engine::Settings::getInstance().setDirectory(*o.dataDir);
     if (o.seed) engine::Random::getInstance().seed(*o.seed);
 
+    if (auto reason = displayProblem()) {
+        std::cerr << "amber-trail: " << *reason << " (amber-trail-headless --demo plays the game without one)\n";
+        return kNoWindow;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "amber-trail: cannot use the display: " << SDL_GetError()
-                  << "\n(without a display, amber-trail-headless --demo plays the game)\n";
+                  << " (amber-trail-headless --demo plays the game without one)\n";
+        return kNoWindow;
+    }
+    if (auto reason = invisibleDriver()) {
+        std::cerr << "amber-trail: " << *reason << " (amber-trail-headless --demo plays the game without one)\n";
+        SDL_Quit();
         return kNoWindow;
     }
     {
         desktop::Window window;
-        if (!window.open("Amber Trail", o.width, o.height, &error)) {
+        const desktop::FrameSize frame = desktop::frameForWindow(o.width, o.height);
+        if (!window.open("Amber Trail", o.width, o.height, frame.width, frame.height, &error)) {
             std::cerr << "amber-trail: " << error << "\n";
             SDL_Quit();
             return kNoWindow;
         }
         engine::AudioEngine::setInstance(std::make_unique<engine::SdlMixerAudio>());
         engine::Director* director = engine::Director::getInstance();
-        director->setWinSize(engine::Size(float(o.width), float(o.height)));
+        director->setWinSize(engine::Size(float(frame.width), float(frame.height)));
         director->setFramePresenter([&window] { window.uploadFrame(); });
 
         runner::ScriptRecorder recorder;
@@ -309,7 +346,7 @@ int run(const Options& o) {
             std::string header =
                 "recorded by amber-trail " AMBER_VERSION "\nreplay: amber-trail-headless" +
                 std::string(o.testScene ? " --test-scene" : "") + " --window " +
-                std::to_string(o.width) + "x" + std::to_string(o.height) +
+                std::to_string(frame.width) + "x" + std::to_string(frame.height) +
                 (o.seed ? " --seed " + std::to_string(*o.seed) : "") + " --script " + o.record->string();
             if (!recorder.open(*o.record, header, &error)) {
                 std::cerr << "amber-trail: " << error << "\n";
@@ -324,7 +361,7 @@ int run(const Options& o) {
         desktop::DesktopHost host(hostOptions, [&running] { running = false; });
         runner::GameHooks hooks = runner::startGame(o.testScene ? runner::Start::TestScene : runner::Start::Game);
         Input input(window, host, hooks, recorder);
-        engine::log("desktop", "window %dx%d open", o.width, o.height);
+        engine::log("desktop", "window %dx%d open, game frame %dx%d", o.width, o.height, frame.width, frame.height);
 
         const double step = 1.0 / 60.0;
         const double frequency = double(SDL_GetPerformanceFrequency());

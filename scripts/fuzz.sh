@@ -15,6 +15,6 @@ for src in fuzz/fuzz_*.cpp; do
     [ -d "fuzz/corpus/$name" ] && seeds+=("fuzz/corpus/$name")
     [ -f "fuzz/$name.seeds" ] && while read -r d; do seeds+=("$d"); done < <(sed "s#^#$PWD/#" "fuzz/$name.seeds")
     echo "fuzzing $name for ${seconds}s"
-    "build/fuzz/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 "$work" "${seeds[@]}" \
+    "build/fuzz/fuzz/$name" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 "$work" "${seeds[@]}" \
         2>build/fuzz/$name.log || { tail -n 40 build/fuzz/$name.log; exit 1; }
 done

@@ -48,8 +48,15 @@ private:
     std::map<std::string, std::string, std::less<>> _index;
 };
 
+// Whether a file name read from inside an asset (a layout's picture or sheet, an atlas page, a
+// frame sheet's or a particle file's texture) may be looked up at all. Such a name comes from
+// the pack, so one that is absolute or climbs out with ".." is refused: logged naming the
+// asset `from` and reported missing as `kind`, so that it is never opened as a plain path.
+bool acceptNameFromAsset(std::string_view name, std::string_view from, const char* kind);
+
 // Finds a file by logical name in the pack first, then as a plain (absolute or relative)
-// path. Plain paths are not refused: they come from the program, not from the pack.
+// path. Plain paths are not refused: they come from the program, not from the pack (names
+// read from pack files pass acceptNameFromAsset first).
 std::optional<std::filesystem::path> locateAsset(std::string_view name);
 // The bytes of locateAsset(name); nullopt when it is missing or unreadable (nothing logged).
 std::optional<std::vector<uint8_t>> readAsset(std::string_view name);

@@ -10,6 +10,12 @@ namespace engine {
 
 // Pictures bigger than this per side are refused before any pixel memory is taken.
 inline constexpr int kMaxImageSide = 16384;
+// Decoded pictures above this many pixels are refused too: the largest picture the game draws
+// is a few million pixels, and each pixel costs four bytes.
+inline constexpr uint64_t kMaxImagePixels = uint64_t(4096) * 4096;
+// The most the PNG decoder takes for one of its own buffers (a text or profile chunk …):
+// a file declaring a bigger chunk is refused before that memory is taken.
+inline constexpr size_t kMaxPngChunkBytes = size_t(8) << 20;
 
 struct DecodedImage {
     int width = 0, height = 0;

@@ -87,6 +87,12 @@ bool decodeInto(JpegState& s, const uint8_t* data, size_t size, DecodedImage& ou
         jpeg_destroy_decompress(&s.cinfo);
         return false;
     }
+    if (uint64_t(width) * height > kMaxImagePixels) {
+        std::snprintf(s.message, sizeof s.message, "%ux%u pixels is more than the %llu allowed", width,
+                      height, (unsigned long long)kMaxImagePixels);
+        jpeg_destroy_decompress(&s.cinfo);
+        return false;
+    }
     bool cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
     s.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&s.cinfo);

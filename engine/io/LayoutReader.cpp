@@ -169,6 +169,14 @@ public:
         const json* v = find(j, key);
         return v ? std::optional(v->get<std::string>()) : std::nullopt;
     }
+    // A file the layout names: empty or refused (outside the pack) yields nullopt. The
+    // writer's own reading (quiet) trusts the names of the program's nodes.
+    std::optional<std::string> fileName(const json& j, const char* key, const char* kind) const {
+        auto name = string(j, key);
+        if (!name || name->empty()) return std::nullopt;
+        if (!_quiet && !acceptNameFromAsset(*name, _source, kind)) return std::nullopt;
+        return name;
+    }
     static std::optional<float> number(const json& j, const char* key) {
         const json* v = find(j, key);
         return v ? std::optional(v->get<float>()) : std::nullopt;
@@ -243,20 +251,19 @@ struct NodeType {
 };
 
 // A frame's sheet is loaded the first time a layout names it.
-void loadSheetFor(const json& j) {
+void loadSheetFor(const json& j, const Values& values) {
     SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    auto sheet = Values::string(j, "sheet");
-    if (sheet && !sheet->empty() && !frames.isSpriteFramesWithFileLoaded(*sheet))
+    auto sheet = values.fileName(j, "sheet", "sheet");
+    if (sheet && !frames.isSpriteFramesWithFileLoaded(*sheet))
         frames.addSpriteFramesWithFile(*sheet);  // logs a missing or bad sheet itself
 }
 
-Node* createSprite(const json& j, const Values&, const std::string&) {
+Node* createSprite(const json& j, const Values& values, const std::string&) {
     if (auto frame = Values::string(j, "frame")) {
-        loadSheetFor(j);
+        loadSheetFor(j, values);
         return Sprite::createWithSpriteFrameName(*frame);
     }
-    if (auto picture = Values::string(j, "picture"); picture && !picture->empty())
-        return Sprite::create(*picture);
+    if (auto picture = values.fileName(j, "picture", "picture")) return Sprite::create(*picture);
     return Sprite::create();
 }
 
@@ -273,9 +280,9 @@ void writeSprite(const Node* node, ordered_json& j) {
 Node* createLoadingBar(const json& j, const Values& values, const std::string& path) {
     LoadingBar* bar = nullptr;
     if (auto frame = Values::string(j, "frame")) {
-        loadSheetFor(j);
+        loadSheetFor(j, values);
         bar = LoadingBar::create(*frame, LoadingBar::TextureResType::PLIST);
-    } else if (auto picture = Values::string(j, "picture"); picture && !picture->empty()) {
+    } else if (auto picture = values.fileName(j, "picture", "picture")) {
         bar = LoadingBar::create(*picture);
     } else {
         bar = LoadingBar::create();
@@ -342,10 +349,13 @@ const NodeType& nodeTypeOf(const Node* node) {
     return kNodeTypes[std::size(kNodeTypes) - 1];
 }
 
-// Nodes whose content size comes from their picture or text.
+// Nodes whose content size comes from their picture or text. A sprite or bar whose picture
+// is missing or refused has none (it is 0 x 0): it takes the layout's size, so that a button
+// without its picture can still be touched.
 bool hasOwnSize(const Node* node) {
-    return dynamic_cast<const Sprite*>(node) || dynamic_cast<const LoadingBar*>(node) ||
-           dynamic_cast<const Label*>(node);
+    if (dynamic_cast<const Label*>(node)) return true;
+    return (dynamic_cast<const Sprite*>(node) || dynamic_cast<const LoadingBar*>(node)) &&
+           node->getContentSize() != Size::ZERO;
 }
 
 // --- Building ---------------------------------------------------------------------------
@@ -450,7 +460,7 @@ void writeCommon(const Node* n, const Node* fresh, ordered_json& j) {
         j["anchor"] = pairJson(n->getAnchorPoint().x, n->getAnchorPoint().y);
     if (n->getContentSize() != fresh->getContentSize()) {
         j["size"] = pairJson(n->getContentSize().width, n->getContentSize().height);
-        if (hasOwnSize(n)) j["stretch"] = true;
+        if (hasOwnSize(fresh)) j["stretch"] = true;
     }
     if (n->getScaleX() != fresh->getScaleX() || n->getScaleY() != fresh->getScaleY())
         j["scale"] = n->getScaleX() == n->getScaleY() ? number(n->getScaleX())

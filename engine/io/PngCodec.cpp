@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/io/ImageCodecs.h"
@@ -25,6 +26,16 @@ void onError(png_structp png, png_const_charp text) {
 
 // Ancillary-chunk trouble (a bad gamma, a broken text chunk): the picture is still usable.
 void onWarning(png_structp, png_const_charp) {}
+
+// libpng takes every buffer of its own through here; a refusal makes it skip an ancillary
+// chunk or fail the file, never allocate what a header merely claims.
+png_voidp boundedAlloc(png_structp, png_alloc_size_t size) {
+    return size > kMaxPngChunkBytes ? nullptr : std::malloc(size);
+}
+
+void boundedFree(png_structp, png_voidp p) {
+    std::free(p);
+}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<PngState*>(png_get_io_ptr(png));
@@ -57,7 +68,8 @@ bool tryResize(std::vector<T>& v, size_t n) noexcept {
 }
 
 bool decodeInto(PngState& state, DecodedImage& out, std::vector<png_bytep>& rows) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, onError, onWarning, nullptr,
+                                               boundedAlloc, boundedFree);
     if (!png) {
         std::snprintf(state.message, sizeof state.message, "out of memory");
         return false;
@@ -74,6 +86,8 @@ bool decodeInto(PngState& state, DecodedImage& out, std::vector<png_bytep>& rows
     }
     png_set_read_fn(png, &state, readFromMemory);
     png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, 128);  // text, palette and unknown chunks kept at most
     png_read_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
@@ -139,6 +153,19 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     out = DecodedImage();
     if (!looksLikePng(data, size)) {
         error = "not a PNG file";
+        return false;
+    }
+    // The header comes first in every PNG: a picture above the budget is refused before
+    // libpng reads further (it would otherwise meet the chunks after it first).
+    auto be32 = [&](size_t at) {
+        return uint32_t(data[at]) << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3];
+    };
+    if (size >= 24 && std::memcmp(data + 12, "IHDR", 4) == 0 &&
+        uint64_t(be32(16)) * be32(20) > kMaxImagePixels) {
+        char message[96];
+        std::snprintf(message, sizeof message, "%ux%u pixels is more than the %llu allowed", be32(16),
+                      be32(20), (unsigned long long)kMaxImagePixels);
+        error = message;
         return false;
     }
     PngState state;

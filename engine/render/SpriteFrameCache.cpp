@@ -110,10 +110,11 @@ std::string folderOf(const std::string& name) {
 
 // The texture named by a sheet lies beside the sheet: first by logical name (the sheet's
 // folder joined with the texture's name), then beside the file that served the sheet.
+// A name that would leave the pack yields "" (refused and logged).
 std::string textureBeside(const std::string& plistName, const std::string& texture) {
-    if (!texture.empty() && texture.front() == '/') return texture;
+    if (!acceptNameFromAsset(texture, plistName, "picture")) return "";
     std::string logical = folderOf(plistName) + texture;
-    if (locateAsset(logical) || !AssetPack::isSafeName(texture)) return logical;
+    if (locateAsset(logical)) return logical;
     if (auto sheet = locateAsset(plistName)) {
         std::error_code ec;
         std::filesystem::path sibling = sheet->parent_path() / texture;
@@ -160,7 +161,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
             const PlistValue* real = metadata->get("realTextureFileName");
             const PlistValue* plain = metadata->get("textureFileName");
             std::string named = real ? real->asString() : plain ? plain->asString() : "";
-            if (!named.empty()) texture = textureBeside(plistName, named);
+            if (!named.empty()) {
+                texture = textureBeside(plistName, named);
+                if (texture.empty()) return false;  // logged
+            }
         }
     }
     if (texture.empty()) {

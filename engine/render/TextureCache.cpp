@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/io/AssetPack.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -13,10 +14,13 @@ TextureCache& TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
+    if (_refused.count(name)) return nullptr;
     RefPtr<Image> image(new Image());
     image->release();
     if (!image->initWithImageFile(name)) {
         MissingAssets::getInstance().report("picture", name);
+        // A file that is there but does not decode would fail the same way at every use.
+        if (locateAsset(name)) _refused.insert(name);
         return nullptr;
     }
     return addImage(image.get(), name);
@@ -36,12 +40,18 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     return it == _textures.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeTextureForKey(const std::string& name) { _textures.erase(name); }
+void TextureCache::removeTextureForKey(const std::string& name) {
+    _textures.erase(name);
+    _refused.erase(name);
+}
 
 void TextureCache::removeUnusedTextures() {
     std::erase_if(_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+    _refused.clear();
+}
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Textures by name, loaded once through the asset pack and shared. A name that cannot be
-// loaded is reported missing once and yields null (callers then show an empty sprite).
+// loaded is reported missing once and yields null (callers then show an empty sprite); a file
+// that was found but refused is not decoded again until its key is removed.
 // Main thread only.
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/RefPtr.h"
@@ -27,6 +29,7 @@ public:
 
 private:
     std::map<std::string, RefPtr<Texture2D>> _textures;
+    std::set<std::string> _refused;
 };
 
 }  // namespace engine

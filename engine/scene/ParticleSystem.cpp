@@ -100,7 +100,10 @@ Texture2D* embeddedTexture(const std::string& data, const std::string& source) {
 // The picture: named relative to the file's folder, else as named, else embedded.
 Texture2D* particleTexture(const ParticleSystemConfig& config, const std::string& plistName) {
     TextureCache& cache = TextureCache::getInstance();
-    const std::string& name = config.textureFileName;
+    const std::string name = config.textureFileName.empty() ||
+                                     acceptNameFromAsset(config.textureFileName, plistName, "picture")
+                                 ? config.textureFileName
+                                 : "";
     std::string folder;
     if (size_t slash = plistName.find_last_of('/'); slash != std::string::npos)
         folder = plistName.substr(0, slash + 1);

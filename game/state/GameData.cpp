@@ -120,11 +120,11 @@ void GameData::setGongjuData() {
     getInstance()->setGongjuVector(gongju);
 
     bool isFirstTimes = store.getBoolForKey("isFirstTimes", false);
-    store.setBoolForKey("isFirstTimes", true);
-    store.flush();
-
     int money = store.getIntegerForKey("money", 0);
     getInstance()->setMoney(!isFirstTimes && money == 0 ? kStartingPurse : money);
+    // One write for both: a run killed in between must not leave "first start done" without
+    // the starting purse.
+    store.setBoolForKey("isFirstTimes", true);
     store.setIntegerForKey("money", getInstance()->getMoney());
     store.flush();
 }

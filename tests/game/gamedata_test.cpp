@@ -1,6 +1,9 @@
 #include "game/state/GameData.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
@@ -50,6 +53,29 @@ TEST(GameData, StartingPurseTable) {
         EXPECT_TRUE(s.getBoolForKey("isFirstTimes", false));
         EXPECT_EQ(s.getIntegerForKey("money", -1), c.money);
     }
+}
+
+// A first start whose write is cut short (the process killed, the disk full) must not leave
+// "first start done" stored without the starting purse: the next start gives it again.
+TEST(GameData, AFirstStartCutShortStillGivesTheStartingPurseNextTime) {
+    testing_support::QuietLog quiet;
+    GameFixture game;
+    // Room for a file holding the first-start flag alone, not for one that also holds the purse.
+    const size_t flagOnly = writeSettings({{"isFirstTimes", true}}).size();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = flagOnly;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    GameData::getInstance();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    testing_support::resetGameState();
+    Settings& s = Settings::getInstance();
+    s.setDirectory(s.getDirectory());  // the next start reads what the file holds
+    EXPECT_EQ(GameData::getInstance()->getMoney(), 300);
 }
 
 TEST(GameData, FirstLaunchState) {

@@ -29,6 +29,10 @@ amber_headless_case(bad_option 2 "unknown option --fly" --fly)
 amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
 amber_headless_case(help 0 "--monkey N" --help)
 amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
+amber_headless_case(frame_times 0 "frame,update_ms,draw_ms.0,[0-9.]+,[0-9.]+" --quiet --script ${RUNNER_E2E}/tap.txt
+                    --frame-times /dev/stdout)
+amber_headless_case(frame_times_unwritable 4 "cannot write the frame times" --quiet
+                    --frame-times ${RUNNER_E2E}/no_such_folder/times.csv)
 amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
 amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)
@@ -49,6 +53,10 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_test.sh $<TARGET_FILE:amber-trail> $<TARGET_FILE:xwd_pixel>
                      $<TARGET_FILE:amber-trail-headless>)
     set_tests_properties(desktop.xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+    add_test(NAME desktop.xvfb_landscape
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_landscape_test.sh $<TARGET_FILE:amber-trail>
+                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless>)
+    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
     amber_warnings(xwd_pixel)
 endif()

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -14,6 +18,31 @@
 
 namespace engine {
 namespace {
+
+// While alive, the process's standard error goes nowhere: the sound libraries under SDL print
+// their own probing noise there when a machine has no audio device, and we report that once.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int _saved = -1;
+};
 
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
@@ -107,16 +136,22 @@ struct SdlMixerAudio::Impl {
 };
 
 SdlMixerAudio::SdlMixerAudio() : _impl(std::make_unique<Impl>()) {
-    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log("audio", "no audio: %s; sound is off", SDL_GetError());
-            return;
+    std::string failure;
+    {
+        QuietStandardError quiet;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                failure = SDL_GetError();
+            else
+                _impl->ownsAudioSubsystem = true;
         }
-        _impl->ownsAudioSubsystem = true;
+        if (failure.empty()) {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+            if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) failure = Mix_GetError();
+        }
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio", "cannot open an audio device: %s; sound is off", Mix_GetError());
+    if (!failure.empty()) {
+        log("audio", "sound is off (no audio device: %s)", failure.c_str());
         return;
     }
     _impl->open = true;

@@ -14,6 +14,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/io/AssetPack.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 
@@ -217,6 +218,50 @@ TEST(ImageCodec, BrokenAndAbsurdDataIsRefusedWithTheSourceNamed) {
         ASSERT_EQ(lines.size(), 1u) << c.source;
         EXPECT_NE(lines[0].find(c.source), std::string::npos) << lines[0];
     }
+}
+
+// Headers that claim a picture inside the side limits but beyond the pixel budget are refused
+// as such, before the pixels (or whatever the file claims) take any memory.
+TEST(ImageCodec, PicturesAboveThePixelBudgetAreRefusedBeforeDecoding) {
+    testing_support::QuietLog quiet;
+    auto tallJpeg = makeJpeg(16, 16, JCS_GRAYSCALE, 1, std::vector<uint8_t>(256, 128));
+    for (size_t i = 0; i + 8 < tallJpeg.size(); ++i) {
+        if (tallJpeg[i] == 0xff && tallJpeg[i + 1] == 0xc0) {  // the frame header: height, width
+            tallJpeg[i + 5] = 0x10, tallJpeg[i + 6] = 0x01, tallJpeg[i + 7] = 0x10, tallJpeg[i + 8] = 0x01;
+            break;
+        }
+    }
+    struct Case {
+        const char* source;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"budget-png", pngHeader(4097, 4097)}, {"budget-jpeg", tallJpeg}};
+    for (const auto& c : cases) {
+        LogRecord::getInstance().clear();
+        RefPtr<Image> image = newImage();
+        EXPECT_FALSE(image->initWithImageData(c.bytes.data(), c.bytes.size(), c.source)) << c.source;
+        EXPECT_TRUE(loggedAbout("4097x4097 pixels is more than")) << c.source;
+    }
+    // The largest picture the budget allows still gets as far as its (missing) pixel data.
+    auto largest = pngHeader(4096, 4096);
+    LogRecord::getInstance().clear();
+    EXPECT_FALSE(newImage()->initWithImageData(largest.data(), largest.size(), "largest-png"));
+    EXPECT_FALSE(loggedAbout("is more than"));
+}
+
+TEST(ImageCodec, ARefusedPictureIsDecodedOnceNotAtEveryUse) {
+    testing_support::QuietLog quiet;
+    TempDir pack;
+    pack.write("broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "then nothing of a picture");
+    ASSERT_TRUE(AssetPack::getInstance().setRoot(pack.path()));
+    TextureCache& cache = TextureCache::getInstance();
+    LogRecord::getInstance().clear();
+    for (int use = 0; use < 3; ++use) EXPECT_EQ(cache.addImage("broken.png"), nullptr);
+    int refusals = 0;
+    for (const auto& line : LogRecord::getInstance().recentLines())
+        refusals += line.find("refused") != std::string::npos;
+    EXPECT_EQ(refusals, 1);
+    cache.removeAllTextures();
+    AssetPack::getInstance().clear();
 }
 
 TEST(ImageCodec, FilesComeFromThePackFirstThenFromPlainPaths) {
