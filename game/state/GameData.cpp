@@ -33,12 +33,12 @@ void GameData::loadConfiguration() {
         log("GameData", "ignoring malformed %s", kConfigFileName);
         return;
     }
-    auto text = [&](const char* key) {
+    auto text = [&](const char* key, const std::string& fallback = std::string()) {
         auto it = config.find(key);
-        return it != config.end() && it->is_string() ? it->get<std::string>() : std::string();
+        return it != config.end() && it->is_string() ? it->get<std::string>() : fallback;
     };
-    _appname = text("appname");
-    _apppicname = text("apppicname");
+    _appname = text("appname", kDefaultAppname);
+    _apppicname = text("apppicname", kDefaultApppicname);
     _appurl = text("appurl");
     _bannerid = text("bannerid");
     _amobid = text("amobid");

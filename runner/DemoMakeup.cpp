@@ -1,4 +1,4 @@
-#include "headless/runner/DemoMakeup.h"
+#include "runner/DemoMakeup.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/NodeRef.h"
+#include "runner/NodeRef.h"
 
 #include "engine/scene/Node.h"
 

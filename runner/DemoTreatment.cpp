@@ -1,4 +1,4 @@
-#include "headless/runner/DemoTreatment.h"
+#include "runner/DemoTreatment.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "headless/runner/CommandLine.h"
+#include "runner/CommandLine.h"
 
 #include <charconv>
 #include <ostream>

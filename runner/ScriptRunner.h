@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/runner/Script.h"
-#include "headless/runner/StateDump.h"
+#include "runner/Script.h"
+#include "runner/StateDump.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/DemoScene.h"
+#include "runner/DemoScene.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -8,8 +8,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/EventListener.h"
-#include "headless/runner/HostMethods.h"
-#include "headless/runner/NodeRef.h"
+#include "runner/HostMethods.h"
+#include "runner/NodeRef.h"
 
 using engine::AudioEngine;
 using engine::Color3B;

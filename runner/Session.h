@@ -11,9 +11,9 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/native/RecordingHost.h"
-#include "headless/runner/FrameTimes.h"
-#include "headless/runner/Launch.h"
-#include "headless/runner/StateDump.h"
+#include "runner/FrameTimes.h"
+#include "runner/Launch.h"
+#include "runner/StateDump.h"
 
 namespace engine {
 class Scene;

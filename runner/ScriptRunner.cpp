@@ -1,4 +1,4 @@
-#include "headless/runner/ScriptRunner.h"
+#include "runner/ScriptRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
-#include "headless/runner/NodeRef.h"
-#include "headless/runner/Session.h"
+#include "runner/NodeRef.h"
+#include "runner/Session.h"
 
 namespace runner {
 namespace {

@@ -1,4 +1,4 @@
-#include "headless/runner/StateDump.h"
+#include "runner/StateDump.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/skeleton/Attachment.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "headless/runner/NodeRef.h"
+#include "runner/NodeRef.h"
 
 namespace runner {
 namespace {

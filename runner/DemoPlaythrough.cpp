@@ -1,11 +1,11 @@
-#include "headless/runner/DemoPlaythrough.h"
+#include "runner/DemoPlaythrough.h"
 
 #include <string_view>
 
-#include "headless/runner/DemoConcertTotem.h"
-#include "headless/runner/DemoMakeup.h"
-#include "headless/runner/DemoPeacock.h"
-#include "headless/runner/DemoTreatment.h"
+#include "runner/DemoConcertTotem.h"
+#include "runner/DemoMakeup.h"
+#include "runner/DemoPeacock.h"
+#include "runner/DemoTreatment.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/Monkey.h"
+#include "runner/Monkey.h"
 
 #include <random>
 #include <set>
@@ -8,8 +8,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "headless/runner/NodeRef.h"
-#include "headless/runner/Session.h"
+#include "runner/NodeRef.h"
+#include "runner/Session.h"
 
 namespace runner {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Geometry.h"
-#include "headless/runner/NodeRef.h"
+#include "runner/NodeRef.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/PackLocation.h"
+#include "runner/PackLocation.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "headless/runner/GameDump.h"
+#include "runner/GameDump.h"
 
 #include <cstdio>
 
@@ -12,7 +12,7 @@
 #include "game/host/ADManager.h"
 #include "game/paint/DrawManager.h"
 #include "game/state/GameData.h"
-#include "headless/runner/StateDump.h"
+#include "runner/StateDump.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/ScriptRecorder.h"
+#include "runner/ScriptRecorder.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "headless/runner/FrameTimes.h"
+#include "runner/FrameTimes.h"
 
 #include <cstdio>
 

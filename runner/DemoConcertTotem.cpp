@@ -1,4 +1,4 @@
-#include "headless/runner/DemoConcertTotem.h"
+#include "runner/DemoConcertTotem.h"
 
 namespace runner {
 

@@ -3,7 +3,7 @@
 // as it goes. `withShots` adds screenshots at the main moments.
 #include <string>
 
-#include "headless/runner/Launch.h"
+#include "runner/Launch.h"
 
 namespace runner {
 

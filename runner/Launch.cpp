@@ -1,10 +1,10 @@
-#include "headless/runner/Launch.h"
+#include "runner/Launch.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
 #include "game/app/GameApp.h"
-#include "headless/runner/DemoScene.h"
-#include "headless/runner/GameDump.h"
+#include "runner/DemoScene.h"
+#include "runner/GameDump.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/Script.h"
+#include "runner/Script.h"
 
 #include <cctype>
 #include <charconv>

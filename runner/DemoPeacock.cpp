@@ -1,4 +1,4 @@
-#include "headless/runner/DemoPeacock.h"
+#include "runner/DemoPeacock.h"
 
 namespace runner {
 

@@ -1,4 +1,4 @@
-#include "headless/runner/Session.h"
+#include "runner/Session.h"
 
 #include <cmath>
 #include <fstream>
@@ -17,7 +17,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputQueue.h"
 #include "engine/scene/Scene.h"
-#include "headless/runner/HostMethods.h"
+#include "runner/HostMethods.h"
 
 namespace runner {
 namespace {
