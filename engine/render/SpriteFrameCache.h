@@ -26,6 +26,7 @@ public:
     bool isSpriteFramesWithFileLoaded(const std::string& plistName) const {
         return _loadedSheets.count(plistName) > 0;
     }
+    const std::map<std::string, RefPtr<SpriteFrame>>& getSpriteFrames() const { return _frames; }
     void removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
