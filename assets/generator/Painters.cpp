@@ -103,6 +103,12 @@ const std::vector<KindInfo>& kindTable() {
         {"leg", paintLeg, false, false, "#FDE3D1", "brown"},
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
+        {"palette", paintPalette, false, false, "white", "white"},
+        {"guitar", paintGuitar, false, false, "#E89B52", "gold"},
+        {"keyboard", paintKeyboard, false, false, "#5C6BC0", "mint"},
+        {"xylophone", paintXylophone, false, false, "brown", "pink"},
+        {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
+        {"note", paintNote, false, false, "lemon", "white"},
     };
     return table;
 }

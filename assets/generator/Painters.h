@@ -124,5 +124,13 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The colour wheel (PaintersPeacock.cpp)
+void paintPalette(Pen&);
+// Instruments and notes (PaintersConcert.cpp)
+void paintGuitar(Pen&);
+void paintKeyboard(Pen&);
+void paintXylophone(Pen&);
+void paintMicrophone(Pen&);
+void paintNote(Pen&);
 
 }  // namespace assetgen

@@ -8,6 +8,9 @@
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_kongque.h"
+#include "game/rooms/UI_zhengli.h"
+#include "game/rooms/UI_yeying.h"
 
 namespace {
 
@@ -34,15 +37,19 @@ const HouseRow kHouses[] = {
      .stage = {{{"guanka2.csb", "center", 0}}}},
     {.house = kHousePeacock,
      .music = "bg_kongque.mp3",
+     .create = &UI_kongque::createRoom,
      .card = {.shown = true, .voice = "chahua_velda3.mp3", .position = {62, 101}, .wait = 3.0f},
      .rewardRank = 3,
+     .resetClassState = &UI_kongque::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .bgLayout = "bg_guanka3.csb",
      .stage = {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}}}},
     {.house = kHouseTidyUp,
      .music = "bg_zhengli.mp3",
+     .create = &UI_zhengli::createRoom,
      .card = {.shown = true, .voice = "chahua_alina4.mp3", .position = {86, 85}, .wait = 3.0f},
      .rewardRank = 5,
+     .resetClassState = &UI_zhengli::resetClassState,
      .bgLayout = "bg_guanka4.csb",
      .bgSkeleton = "guanka4_beijing",
      .stage = {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}}}},
@@ -56,7 +63,9 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 0}}}},
     {.house = kHouseConcert,
      .music = "bg_yeying.mp3",
+     .create = &UI_yeying::createRoom,
      .card = {.shown = true, .voice = "chahua_velda6.mp3", .position = {83, 112}, .wait = 4.5f},
+     .resetClassState = &UI_yeying::resetClassState,
      .interstitial = &ADManager::showAmobInterstial,
      .bgLayout = "null.csb",
      .bgSkeleton = "guanka6_beijing_houceng",

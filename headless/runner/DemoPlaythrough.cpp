@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "headless/runner/DemoConcertTotem.h"
 #include "headless/runner/DemoMakeup.h"
 
 namespace runner {
@@ -93,7 +94,7 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle;
+    const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

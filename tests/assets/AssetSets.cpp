@@ -51,8 +51,18 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
             {},
-            {"drag-icon substitutes", "dress-up", "peacock", "tidy-up and hair salon", "treatment", "totem"},
-            {"kongque_frame.plist", "guaigun_frame.plist"},
+            {"drag-icon substitutes", "dress-up", "tidy-up and hair salon", "treatment", "totem"},
+            {"guaigun_frame.plist"},
+            {},
+            {},
+        },
+        {
+            "concert",
+            {"guanka6.csb"},
+            {"guanka6_Chris", "guanka6_Alina", "guanka6_velda", "guanka6_kongque", "guanka6_beijing_qianceng"},
+            {},
+            {},
+            {},
             {},
             {"yueqi_chris.mp3", "yueqi_alina.mp3", "yueqi_velda.mp3", "yueqi_kongque.mp3"},
         },
@@ -64,6 +74,18 @@ const std::vector<AssetSet>& assetSets() {
          {},
          {},
          {}},
+        {
+            // The peacock room: its three layouts, pictures and drag frames (the skeleton is the
+            // title screen's too and stays in the shell's set).
+            "peacock",
+            {"guanka3_ui.csb", "guanka3_ui2.csb", "guanka3_ui3.csb"},
+            {},
+            {},
+            {"peacock"},
+            {"kongque_frame.plist"},
+            {},
+            {},
+        },
     };
     return sets;
 }

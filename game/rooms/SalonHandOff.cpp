@@ -1,0 +1,6 @@
+#include "game/rooms/SalonHandOff.h"
+
+SalonFactory& salonFactory() {
+    static SalonFactory factory = nullptr;
+    return factory;
+}
