@@ -90,6 +90,10 @@ const std::vector<KindInfo>& kindTable() {
         {"leg", paintLeg, false, false, "#FDE3D1", "brown"},
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
+        {"moodhead", paintMoodHead, false, false, "#FDE3D1", "white"},
+        {"gloves", paintGloves, false, false, "lemon", "sky"},
+        {"cushion", paintCushion, false, false, "rose", "gold"},
+        {"tray", paintTray, false, false, "sand", "brown"},
     };
     return table;
 }

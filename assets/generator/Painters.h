@@ -112,4 +112,10 @@ void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
 
+// The tidy-up room (PaintersTidyUp.cpp)
+void paintMoodHead(Pen&);
+void paintGloves(Pen&);
+void paintCushion(Pen&);
+void paintTray(Pen&);
+
 }  // namespace assetgen
