@@ -15,6 +15,7 @@
 #include "game/app/GameScene.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/interaction/SpineNode.h"
 #include "game/state/GameData.h"
 
@@ -298,33 +299,17 @@ std::vector<Slot*> UI_zhengli::flashSlots(int listType) const {
 }
 
 void UI_zhengli::startFlash(int listType) {
-    if (!flashingLists.empty()) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
+    if (!flash) {
+        // Each flash runs to its end: one cut short would leave its parts gray for good.
+        flash = std::make_unique<SlotFlash>(
+            this, [this](int kind) { return flashSlots(kind); }, SlotFlash::Rule::Join, kFlashKey);
     }
-    flashingLists.push_back(listType);
-    for (Slot* slot : flashSlots(listType)) {
-        Color4F& c = slot->getColor();
-        c.r = c.g = c.b = kFlashStart / 255.0f;
-    }
-    schedule([this](float dt) { skeletonUpdate(dt); }, 0, kFlashKey);
+    flash->start(listType);
 }
 
-void UI_zhengli::skeletonUpdate(float) {
-    // The queued kind, not the open list's: the dress never opens a list.
-    bool fading = false;
-    for (int listType : flashingLists)
-        for (Slot* slot : flashSlots(listType)) {
-            Color4F& c = slot->getColor();
-            if (c.r >= 1.0f) continue;
-            float v = std::min(1.0f, c.r + kFlashStep / 255.0f);
-            c.r = c.g = c.b = v;
-            if (v < 1.0f) fading = true;
-        }
-    if (!fading) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
-    }
+const std::vector<int>& UI_zhengli::getFlashingLists() const {
+    static const std::vector<int> none;
+    return flash ? flash->queue() : none;
 }
 
 // --- Completion ------------------------------------------------------------------------

@@ -308,6 +308,22 @@ TEST_F(TidyUpTest, ADressOnTheGirlDressesHerAndItsSlotsFlashBackInTwentyThreeFra
     EXPECT_TRUE(room->getFlashingLists().empty());
 }
 
+TEST_F(TidyUpTest, AnOrnamentChosenWhileTheDressFlashesLeavesNoPartGray) {
+    UI_zhengli* room = open();
+    SpineNode* girl = room->getGirl();
+    harness().drag(at(tool(room, "_dress_guanka4")), onGirl(room), 0.3f);
+    harness().seconds(0.5f);
+    ASSERT_LT(girl->findSlot("bone2")->getColor().r, 1.0f);
+    room->initListContent();
+    harness().frames(2);
+    clickOrnament(room, 1);
+    EXPECT_EQ(room->getFlashingLists(),
+              (std::vector<int>{UI_zhengli::kOutfitList, UI_zhengli::kOrnamentList}));
+    harness().frames(30);
+    for (const char* slot : {"bone2", "zuobi5", "toushizhongceng"})
+        EXPECT_FLOAT_EQ(girl->findSlot(slot)->getColor().r, 1.0f) << slot;
+}
+
 TEST_F(TidyUpTest, ADressDroppedAwayFromHerComesBackUnchanged) {
     UI_zhengli* room = open();
     Sprite* dress = tool(room, "_dress_guanka4");
