@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "headless/runner/DemoConcertTotem.h"
+#include "headless/runner/DemoTidyUp.h"
 
 namespace runner {
 
@@ -90,7 +91,7 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    std::string path = std::string(kFirstPath) + concertDemoSteps();
+    std::string path = std::string(kFirstPath) + concertDemoSteps() + tidyUpDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
