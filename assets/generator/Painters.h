@@ -54,6 +54,20 @@ void paintCotton(Pen&);
 void paintCrutch(Pen&);
 void paintMirror(Pen&);
 void paintSponge(Pen&);
+// Treatment room (PaintersTreatment.cpp)
+void paintScalpel(Pen&);
+void paintSplinter(Pen&);
+void paintRetractor(Pen&);
+void paintWound(Pen&);
+void paintTear(Pen&);
+void paintSpool(Pen&);
+void paintBed(Pen&);
+void paintScrape(Pen&);
+void paintBlood(Pen&);
+void paintDashes(Pen&);
+void paintThreadNeedle(Pen&);
+void paintSwab(Pen&);
+void paintOintment(Pen&);
 void paintEye(Pen&);
 void paintIris(Pen&);
 void paintBrow(Pen&);
@@ -132,6 +146,10 @@ void paintKeyboard(Pen&);
 void paintXylophone(Pen&);
 void paintMicrophone(Pen&);
 void paintNote(Pen&);
+// The hair salon (PaintersSalon.cpp)
+void paintHairdo(Pen&);
+void paintSitter(Pen&);
+void paintSalonTool(Pen&);
 
 // The tidy-up room (PaintersTidyUp.cpp)
 void paintMoodHead(Pen&);

@@ -206,7 +206,6 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
         MenuLayer::offerTouch(MenuLayer::current(), touch, false);
         return true;
     }
-    Node* stage = getReaderUINode();
     // Tools that have slid away with their layer are not there to be picked up.
     Node* toolLayer = getToolLayer();
     bool toolsShown = toolLayer && toolLayer->isVisible();
@@ -219,25 +218,16 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
         setTouchNode(touch, dress);
     } else if (Sprite* gloves = hit("_shoutao_guanka4")) {
         setTouchNode(touch, gloves);
-        if (Node* crown = layoutNode("huangguan_guanka4")) {
-            Vec2 at = crown->getPosition();
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(layoutNode("huangguan_guanka4"));
         scheduleUpdate();
     } else if (Sprite* tweezers = hit("_niezi_guanka4")) {
         setTouchNode(touch, tweezers);
-        if (Node* leaf = findKuye()) {
-            Vec2 at = stage->convertToNodeSpace(leaf->getParent()->convertToWorldSpace(leaf->getPosition()));
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(findKuye());
     } else if (hit("_toushi1_g4")) {
         initListContent();
     } else if (Sprite* comb = hit("shuzi_guanka4")) {
         setTouchNode(touch, comb);
-        if (Node* crown = layoutNode("huangguan_guanka4")) {
-            Vec2 at = crown->getPosition();
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(layoutNode("huangguan_guanka4"));
     }
     setMenuLayerTouch(MenuLayer::current(), touch);
     return true;
@@ -278,6 +268,14 @@ void UI_zhengli::onVirtualDropEnd(Touch* touch) {
     } else if (dragged->getName() == "_dress_guanka4") {
         dressDrop(touch);
     }
+}
+
+void UI_zhengli::pointAt(Node* target) {
+    Node* stage = getReaderUINode();
+    if (!target || !target->getParent() || !stage) return;
+    Vec2 at = stage->convertToNodeSpace(target->getParent()->convertToWorldSpace(target->getPosition()));
+    // Sized like the girl: the stage already scales what it holds to the window.
+    GameOther::arrowGuide(stage, at, girl, nullptr);
 }
 
 void UI_zhengli::endDragNow() {

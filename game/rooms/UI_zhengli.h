@@ -127,6 +127,8 @@ private:
     void dressDrop(engine::Touch* touch);
     void combMove(engine::Touch* touch);
     void openSalon();
+    // The guide arrow over a stage sprite.
+    void pointAt(engine::Node* target);
     // Ends the current drag with no fly-back: the tool is consumed or shown by the room.
     void endDragNow();
     bool salonOpen() const;

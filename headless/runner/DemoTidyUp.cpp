@@ -6,9 +6,7 @@ namespace runner {
 // the tip on the leaf, and a finger on the tray puts the leaf in it.
 const char* tidyUpDemoSteps() {
     return R"(# The tidy-up room: leaves, crown, dress and a hair ornament.
-wait 3.0
-tap @begin2_start
-wait 0.6
+wait 2.5
 expect /game/house == 14
 tap @paizi_E
 wait 8.0
@@ -97,10 +95,6 @@ expect /game/gameData/guankaDoneVector/2 == false
 key back
 wait 2.5
 expect /game/house == 14
-wait 2.1
-key back
-wait 0.5
-expect @StartScene:/visible == true
 expect /missing == []
 )";
 }

@@ -1,6 +1,5 @@
 #pragma once
-// The demo's visit to the tidy-up room, a script chunk that starts and ends on the title
-// screen.
+// The demo's visit to the tidy-up room, a script chunk that starts and ends on the map.
 
 namespace runner {
 

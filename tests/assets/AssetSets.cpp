@@ -87,6 +87,18 @@ const std::vector<AssetSet>& assetSets() {
             {},
         },
         {
+            // The treatment room: the tool layer, the scene with both close-ups, the patient,
+            // the bandages and the front of the room.
+            "treatment",
+            {"guanka5_ui.csb", "guanka5.csb"},
+            {"Chris", "bengdai", "guanka5beijing_qianceng"},
+            {},
+            {},
+            {},
+            {},
+            {},
+        },
+        {
             "tidyup",
             {"guanka4.csb", "guanka4_ui.csb"},
             {"guanka4_renwu"},

@@ -50,12 +50,14 @@ public:
 
 class TidyUpTest : public SceneTest {
 protected:
-    TidyUpTest() {
+    explicit TidyUpTest(Size window = Size(768, 1024)) : SceneTest(window) {
         GameSceneHouses::overrideContentForTesting(4, &UI_zhengli::createRoom);
         StandInSalon::built = 0;
         StandInSalon::userData = StandInSalon::reader = nullptr;
+        _salon = salonFactory();
     }
-    ~TidyUpTest() override { salonFactory() = nullptr; }
+    SalonFactory _salon = nullptr;
+    ~TidyUpTest() override { salonFactory() = _salon; }
 
     // The room with its tools in (the story card stands aside).
     UI_zhengli* open() {
@@ -395,7 +397,8 @@ TEST_F(TidyUpTest, AVideoBecomingReadyBadgesTheOpenOrnamentList) {
 TEST_F(TidyUpTest, TheCombHandsHerToTheSalonOnceAndSheComesBack) {
     UI_zhengli* room = open();
     Node* head = node(room, "toucontact");
-    // No salon built into the game yet: the comb does nothing.
+    // No salon built into the game: the comb does nothing.
+    salonFactory() = nullptr;
     harness().drag(at(tool(room, "shuzi_guanka4")), at(head), 0.3f);
     harness().seconds(0.5f);
     EXPECT_EQ(room->getSalon(), nullptr);
@@ -450,6 +453,35 @@ TEST_F(TidyUpTest, AllFiveTasksCompleteTheRoomWhicheverComesLast) {
             std::all_of(room->getTaskDone().begin(), room->getTaskDone().end(), [](bool b) { return b; }));
         EXPECT_TRUE(done(2));
         EXPECT_FALSE(done(0));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class TidyUpTallTest : public TidyUpTest {
+protected:
+    TidyUpTallTest() : TidyUpTest(Size(1080, 1920)) {}
+};
+
+TEST_F(TidyUpTallTest, TheGuideArrowPointsAtTheCrownAndTheLeafOnATallScreen) {
+    UI_zhengli* room = open();
+    ASSERT_NE(room, nullptr);
+    struct Case {
+        const char* tool;
+        const char* target;
+    } cases[] = {{"_shoutao_guanka4", "huangguan_guanka4"}, {"_niezi_guanka4", "kuye1"}};
+    for (const Case& c : cases) {
+        Vec2 target = worldOf(node(room, c.target));
+        harness().touchDown(at(tool(room, c.tool)));
+        Node* arrow = stage(room)->getChildByTag(9988);
+        ASSERT_NE(arrow, nullptr) << c.tool;
+        Vec2 d = worldOf(arrow) - target;
+        EXPECT_LT(std::fabs(d.x), 120.0f) << c.tool;
+        EXPECT_LT(std::fabs(d.y), 20.0f) << c.tool;
+        harness().touchUp(at(tool(room, c.tool)));
+        harness().seconds(3.0f);
     }
 }
 
