@@ -6,6 +6,7 @@
 #include "runner/DemoMakeup.h"
 #include "runner/DemoPeacock.h"
 #include "runner/DemoTreatment.h"
+#include "runner/DemoTidyUp.h"
 
 namespace runner {
 
@@ -97,7 +98,7 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             peacockDemoSteps() + treatmentDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
