@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "headless/runner/DemoConcertTotem.h"
+
 namespace runner {
 
 namespace {
@@ -88,7 +90,8 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    std::string_view text = kFirstPath;
+    std::string path = std::string(kFirstPath) + concertDemoSteps();
+    std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
