@@ -205,8 +205,11 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
         return true;
     }
     Node* stage = getReaderUINode();
+    // Tools that have slid away with their layer are not there to be picked up.
+    Node* toolLayer = getToolLayer();
+    bool toolsShown = toolLayer && toolLayer->isVisible();
     auto hit = [&](const char* name) -> Sprite* {
-        Sprite* tool = toolSprite(name);
+        Sprite* tool = toolsShown ? toolSprite(name) : nullptr;
         return tool && GameOther::getIsClickNode(tool, p, false) ? tool : nullptr;
     };
     if (Sprite* dress = hit("_dress_guanka4")) {

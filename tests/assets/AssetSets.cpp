@@ -102,6 +102,17 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
         },
+        {
+            "tidyup",
+            {"guanka4.csb", "guanka4_ui.csb"},
+            {"guanka4_renwu"},
+            {"zhengli_kuye1.png", "zhengli_kuye_bit.png", "zhengli_huangguan.png", "zhengli_ruandian.png",
+             "zhengli_tuopan.png", "zhengli_shoutao.png", "zhengli_shuzi.png"},
+            {},
+            {},
+            {},
+            {},
+        },
     };
     return sets;
 }
