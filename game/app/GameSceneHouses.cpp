@@ -11,6 +11,7 @@
 #include "game/rooms/UI_kongque.h"
 #include "game/rooms/UI_zhengli.h"
 #include "game/rooms/UI_yeying.h"
+#include "game/rooms/UI_zhiliao.h"
 
 namespace {
 
@@ -55,8 +56,10 @@ const HouseRow kHouses[] = {
      .stage = {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}}}},
     {.house = kHouseTreatment,
      .music = "bg_zhiliao.mp3",
+     .create = &UI_zhiliao::createRoom,
      .card = {.shown = true, .voice = "chahua_chris5.mp3", .position = {61, 95}, .wait = 3.0f},
      .rewardRank = 4,
+     .resetClassState = &UI_zhiliao::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .bgLayout = "null.csb",
      .bgSkeleton = "guanka5beijing_houceng",

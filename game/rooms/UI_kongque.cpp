@@ -171,6 +171,9 @@ void UI_kongque::onRun() {
     config.rewardLists = rewardLists();
     config.rewardFlags = &rewardFlags;
     config.onMoveIn = [this](int list) {
+        // Items are pulled out sideways onto the tail.
+        if (auto* open = dynamic_cast<ListMediator*>(_panel->getList()))
+            if (TableView* table = open->getTableView()) table->setDragOutEnabled(true);
         if (list == kPattern || list == kGlitter)
             zpmMoveOut();
         else
@@ -270,9 +273,6 @@ void UI_kongque::replacementParts(SpineNode* skeleton, const std::string& skin,
 
 void UI_kongque::initListContent(int list) {
     _panel->initListContent(list);
-    // Items are pulled out sideways onto the tail.
-    if (auto* list = dynamic_cast<ListMediator*>(_panel->getList()))
-        if (TableView* table = list->getTableView()) table->setDragOutEnabled(true);
 }
 
 void UI_kongque::funcButtonShow() {

@@ -85,6 +85,8 @@ void UI_yeying::onEnter() {
     _active = true;
     _playCounts.fill(0);
     GameMediator::instance = this;
+    // The room answers every touch itself: the generic press would pick a held musician up.
+    setClaimsEveryTouch(true);
     if (!_built) {
         _built = true;
         initSkeleton();
@@ -262,7 +264,7 @@ bool UI_yeying::onTouchBeganVirtual(Touch* touch) {
         tapDialog(dialog, point);
     else
         tapMusician(point);
-    return true;
+    return false;
 }
 
 void UI_yeying::tapDialog(Node* dialog, Vec2 point) {

@@ -33,7 +33,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    // Every touch is the room's: the generic press would pick a held musician up.
+    // Taps on the dialog and the musicians; true (taken, nothing done) once yes was chosen.
     bool onTouchBeganVirtual(engine::Touch* touch) override;
     void onTouchMovedVirtual(engine::Touch*) override {}
     void onTouchEndedVirtual(engine::Touch*) override {}

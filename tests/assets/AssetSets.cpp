@@ -113,6 +113,18 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
         },
+        {
+            // The treatment room: the tool layer, the scene with both close-ups, the patient,
+            // the bandages and the front of the room.
+            "treatment",
+            {"guanka5_ui.csb", "guanka5.csb"},
+            {"Chris", "bengdai", "guanka5beijing_qianceng"},
+            {},
+            {},
+            {},
+            {},
+            {},
+        },
     };
     return sets;
 }

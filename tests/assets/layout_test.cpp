@@ -1,6 +1,7 @@
 // Every layout of the asset sets, read by the engine's layout reader, against the catalogue's
 // node tables: names under the right parents, kinds, child order, counts and start states.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,18 +30,31 @@ bool hitTested(const Json& desc) {
            role.find("touch target") != std::string::npos;
 }
 
-void checkFound(engine::Node* node, const Json& desc, const std::string& path,
-                std::vector<std::string>& faults);
+// Whether a free child name follows the catalogue's rule for it.
+bool followsRule(const std::string& name, const std::string& rule) {
+    if (name.empty()) return false;
+    if (rule == "any name not beginning with \"_\"") return name[0] != '_';
+    const std::string digit = "first character = digit ";
+    if (rule.rfind(digit, 0) == 0 && rule.size() == digit.size() + 1) return name[0] == rule.back();
+    return false;
+}
 
-// Checks one catalogue node under `parent`; appends every mismatch to `faults`.
+// The `nth` child (from 0) whose name follows `rule`, or null.
+engine::Node* ruledChild(engine::Node* parent, const std::string& rule, int nth) {
+    for (engine::Node* child : parent->getChildren())
+        if (followsRule(child->getName(), rule) && nth-- == 0) return child;
+    return nullptr;
+}
+
+// Checks one catalogue node under `parent`; appends every mismatch to `faults`. Entries with
+// a free name are matched by their rule: the k-th entry of a rule (`ruled`) is the k-th child
+// following it.
 void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
-               std::vector<std::string>& faults) {
+               std::vector<std::string>& faults, int ruled = 0) {
     if (desc.value("certainty", "") == "optional") return;
     const auto& kids = parent->getChildren();
     engine::Node* node = nullptr;
     int index = desc.contains("index") ? desc["index"].get<int>() : -1;
-    const std::string byDigit = "first character = digit ";
-    const std::string rule = desc.value("name_rule", "");
     if (desc["name"].is_string()) {
         node = parent->getChildByName(desc["name"]);
         if (!node) {
@@ -49,16 +63,14 @@ void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
         }
         if (index >= 0 && (size_t(index) >= kids.size() || kids[size_t(index)] != node))
             faults.push_back(where(path, desc) + ": expected at child index " + std::to_string(index));
-    } else if (index < 0 && rule.rfind(byDigit, 0) == 0 && rule.size() == byDigit.size() + 1) {
-        // A row for every child whose name begins with the digit.
-        bool found = false;
-        for (engine::Node* kid : kids)
-            if (!kid->getName().empty() && kid->getName()[0] == rule.back()) {
-                found = true;
-                checkFound(kid, desc, path + "/" + kid->getName(), faults);
-            }
-        if (!found) faults.push_back(path + ": no child whose name begins with " + rule.back());
-        return;
+    } else if (desc.contains("name_rule") && index < 0) {
+        const std::string rule = desc["name_rule"].get<std::string>();
+        node = ruledChild(parent, rule, ruled);
+        if (!node) {
+            faults.push_back(where(path, desc) + ": no child (number " + std::to_string(ruled + 1) +
+                             ") whose name follows the rule " + rule);
+            return;
+        }
     } else {
         if (index < 0 || size_t(index) >= kids.size()) {
             faults.push_back(where(path, desc) + ": no child at that index");
@@ -66,38 +78,38 @@ void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
         }
         node = kids[size_t(index)];
     }
-    checkFound(node, desc, where(path, desc), faults);
-}
-
-// Checks a located node against its catalogue row; `at` names it in faults.
-void checkFound(engine::Node* node, const Json& desc, const std::string& at,
-                std::vector<std::string>& faults) {
     std::string kind = desc.value("kind", "any");
     bool sized = node->getContentSize().width > 0 && node->getContentSize().height > 0;
-    if (kind == "sprite" && !dynamic_cast<engine::Sprite*>(node)) faults.push_back(at + ": must be a Sprite");
+    if (kind == "sprite" && !dynamic_cast<engine::Sprite*>(node))
+        faults.push_back(where(path, desc) + ": must be a Sprite");
     if (kind == "loading bar" && !dynamic_cast<engine::LoadingBar*>(node))
-        faults.push_back(at + ": must be a LoadingBar");
+        faults.push_back(where(path, desc) + ": must be a LoadingBar");
     if (kind == "text or sprite" && !dynamic_cast<engine::Sprite*>(node) &&
         !dynamic_cast<engine::Label*>(node))
-        faults.push_back(at + ": must be a text or a Sprite");
+        faults.push_back(where(path, desc) + ": must be a text or a Sprite");
     if ((kind == "sized node" || kind == "sprite") && !sized)
-        faults.push_back(at + ": needs a non-zero content size");
+        faults.push_back(where(path, desc) + ": needs a non-zero content size");
     if (hitTested(desc) && sized) {
         float w = node->getContentSize().width * std::fabs(node->getScaleX());
         float h = node->getContentSize().height * std::fabs(node->getScaleY());
         if (std::min(w, h) < 60)
-            faults.push_back(at + ": touch target under 60 frame units (" + std::to_string(int(w)) + " x " +
-                             std::to_string(int(h)) + ")");
+            faults.push_back(where(path, desc) + ": touch target under 60 frame units (" +
+                             std::to_string(int(w)) + " x " + std::to_string(int(h)) + ")");
     }
     if (desc.contains("count") && node->getChildrenCount() != desc["count"].get<size_t>())
-        faults.push_back(at + ": expected " + std::to_string(desc["count"].get<int>()) + " children, has " +
-                         std::to_string(node->getChildrenCount()));
+        faults.push_back(where(path, desc) + ": expected " + std::to_string(desc["count"].get<int>()) +
+                         " children, has " + std::to_string(node->getChildrenCount()));
     std::string state = desc.value("initial_state", "");
-    if (state.rfind("HIDDEN", 0) == 0 && node->isVisible()) faults.push_back(at + ": must start hidden");
-    if (state == "visible" && !node->isVisible()) faults.push_back(at + ": must start visible");
+    if (state.rfind("HIDDEN", 0) == 0 && node->isVisible())
+        faults.push_back(where(path, desc) + ": must start hidden");
+    if (state == "visible" && !node->isVisible())
+        faults.push_back(where(path, desc) + ": must start visible");
     if (state == "opacity 255" && node->getOpacity() != 255)
-        faults.push_back(at + ": must start at opacity 255");
-    for (const auto& child : desc.value("children", Json::array())) checkNode(node, child, at, faults);
+        faults.push_back(where(path, desc) + ": must start at opacity 255");
+    std::map<std::string, int> rules;
+    for (const auto& child : desc.value("children", Json::array()))
+        checkNode(node, child, where(path, desc), faults,
+                  child.contains("name_rule") ? rules[child["name_rule"].get<std::string>()]++ : 0);
 }
 
 TEST_P(LayoutTest, MatchesTheCatalogue) {

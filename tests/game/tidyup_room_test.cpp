@@ -55,7 +55,9 @@ protected:
         StandInSalon::built = 0;
         StandInSalon::userData = StandInSalon::reader = nullptr;
     }
-    ~TidyUpTest() override { salonFactory() = nullptr; }
+    // The game's own salon comes back for the tests that follow.
+    ~TidyUpTest() override { salonFactory() = gameSalon; }
+    const SalonFactory gameSalon = salonFactory();
 
     // The room with its tools in (the story card stands aside).
     UI_zhengli* open() {
@@ -379,7 +381,8 @@ TEST_F(TidyUpTest, AVideoBecomingReadyBadgesTheOpenOrnamentList) {
 TEST_F(TidyUpTest, TheCombHandsHerToTheSalonOnceAndSheComesBack) {
     UI_zhengli* room = open();
     Node* head = node(room, "toucontact");
-    // No salon built into the game yet: the comb does nothing.
+    // Without a salon the comb does nothing.
+    salonFactory() = nullptr;
     harness().drag(at(tool(room, "shuzi_guanka4")), at(head), 0.3f);
     harness().seconds(0.5f);
     EXPECT_EQ(room->getSalon(), nullptr);
