@@ -122,6 +122,7 @@ void UI_zhengli::initData() {
 void UI_zhengli::initSkeleton() {
     Node* stage = getReaderUINode() ? getReaderUINode() : this;
     girl = SpineNode::createWithFile("guanka4_renwu.json", "guanka4_renwu.atlas", 1.0f);
+    girl->setName("guanka4_renwu");
     stage->addChild(girl, -1);
     girl->setAnchorPoint(Vec2(0.5f, 0.5f));
     girl->addAnimation(0, "bugaoxin_daiji", true, 0);
