@@ -7,6 +7,7 @@
 #include "runner/DemoPeacock.h"
 #include "runner/DemoTreatment.h"
 #include "runner/DemoTidyUp.h"
+#include "runner/DemoSalon.h"
 
 namespace runner {
 
@@ -98,7 +99,7 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() + salonDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
