@@ -138,6 +138,7 @@ void UI_zhiliao::initData() {
     crutchSlots = {kCrutchSlot};
     bandaged.assign(3, false);
     SpriteFrameCache::getInstance().addSpriteFramesWithFile("guaigun_frame.plist");
+    addTweezersFrames();
 
     backLayer = GameReaderManager::getNodeReaderFile("null.csb", "center", 4);
     toolLayer = GameReaderManager::getNodeReaderFile("guanka5_ui.csb", "left_center", 0);
@@ -375,7 +376,9 @@ bool UI_zhiliao::onTouchBeganVirtual(Touch* touch) {
     return true;
 }
 
-void UI_zhiliao::onTouchMovedVirtual(Touch*) {}
+void UI_zhiliao::onTouchMovedVirtual(Touch* touch) {
+    if (activeScalpel && !cutDone) pullScalpel(touch);
+}
 
 void UI_zhiliao::onTouchEndedVirtual(Touch*) {
     // A later touch must not cut with a scalpel let go of.
@@ -400,9 +403,22 @@ void UI_zhiliao::onVirtualDropMove(Touch* touch) {
         spreadOintment(touch);
     else if (name == "2bengdai_guanka5")
         bandageScrape(touch);
+    else if (name == "_3shoushudao_guanka5")
+        dropScalpel(touch);
+    else if (name == "tuopanniezi")
+        moveTweezers(touch);
+    else if (name == "_3bangtui_guanka5")
+        bandageLeg(touch);
+    else if (name == "_4zhenxian_2_guanka5")
+        needleOnTear(touch);
+    else if (name == "4zhen_guanka5")
+        sew(touch);
 }
 
-void UI_zhiliao::onVirtualDropEnd(Touch*) {}
+void UI_zhiliao::onVirtualDropEnd(Touch*) {
+    Node* dragged = getDropTargetNode();
+    if (dragged && dragged->getName() == "tuopanniezi") releaseTweezers();
+}
 
 // --- The crutch list -------------------------------------------------------------------
 

@@ -106,6 +106,7 @@ public:
     int getTearsFixed() const { return tearsFixed; }
     int getTearStage() const { return tearStage; }
     bool isCutDone() const { return cutDone; }
+    bool isHandEmpty() const { return handEmpty; }
     const std::vector<bool>& getBandaged() const { return bandaged; }
     const std::vector<engine::Slot*>& getBloodSlots() const { return bloodSlots; }
     const std::vector<engine::Slot*>& getOintmentSlots() const { return ointmentSlots; }
@@ -140,6 +141,7 @@ private:
     // The crutch.
     void giveCrutch(int index, engine::Sprite* flying);
     void startSlotFlash(int listType);
+    void addTweezersFrames();
     void unlockReward(engine::Node* icon, int index);
 
     std::vector<int> rewardIndexes;
