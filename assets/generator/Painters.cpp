@@ -55,6 +55,17 @@ const std::vector<KindInfo>& kindTable() {
         {"lids", paintLids, false, false, "lilac", "lilac"},
         {"cheeks", paintCheeks, false, false, "pink", "pink"},
         {"mouth", paintMouth, false, false, "rose", "pink"},
+        // The makeup room's desk tools and face (PaintersMakeup.cpp).
+        {"pencil", paintPencil, false, false, "brown", "gold"},
+        {"wand", paintWand, false, false, "lilac", "charcoal"},
+        {"softbrush", paintSoftBrush, false, false, "pink", "peach"},
+        {"casket", paintCasket, false, false, "lilac", "gold"},
+        {"bareface", paintBareFace, false, false, "#FDE3D1", "white"},
+        {"irises", paintIrises, false, false, "blue", "white"},
+        {"closedeyes", paintClosedEyes, false, false, "#FDE3D1", "charcoal"},
+        {"earpair", paintEarPair, false, false, "sky", "gold"},
+        {"fringe", paintFringe, false, false, "brown", "pink"},
+        {"mane", paintMane, false, false, "brown", "pink"},
         {"swatch", paintSwatch, false, false, "pink", "white"},
         {"paint", paintPaint, false, false, "white", "white"},
         {"button", paintButton, false, false, "sky", "white"},
@@ -105,6 +116,15 @@ const std::vector<KindInfo>& kindTable() {
         {"leg", paintLeg, false, false, "#FDE3D1", "brown"},
         {"wing", paintWing, false, false, "sky", "white"},
         {"tail", paintTail, false, false, "teal", "gold"},
+        {"palette", paintPalette, false, false, "white", "white"},
+        {"guitar", paintGuitar, false, false, "#E89B52", "gold"},
+        {"keyboard", paintKeyboard, false, false, "#5C6BC0", "mint"},
+        {"xylophone", paintXylophone, false, false, "brown", "pink"},
+        {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
+        {"note", paintNote, false, false, "lemon", "white"},
+        {"hairdo", paintHairdo, true, false, "#8D5A3B", "pink"},
+        {"sitter", paintSitter, true, false, "sky", "white"},
+        {"salontool", paintSalonTool, false, false, "pink", "lilac"},
     };
     return table;
 }

@@ -77,6 +77,17 @@ void paintCheeks(Pen&);
 void paintMouth(Pen&);
 void paintSwatch(Pen&);
 void paintPaint(Pen&);
+// The makeup room's desk tools and face (PaintersMakeup.cpp)
+void paintPencil(Pen&);
+void paintWand(Pen&);
+void paintSoftBrush(Pen&);
+void paintCasket(Pen&);
+void paintBareFace(Pen&);
+void paintIrises(Pen&);
+void paintClosedEyes(Pen&);
+void paintEarPair(Pen&);
+void paintFringe(Pen&);
+void paintMane(Pen&);
 // Furniture and UI (PaintersUi.cpp)
 void paintButton(Pen&);
 void paintTab(Pen&);
@@ -127,5 +138,17 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The colour wheel (PaintersPeacock.cpp)
+void paintPalette(Pen&);
+// Instruments and notes (PaintersConcert.cpp)
+void paintGuitar(Pen&);
+void paintKeyboard(Pen&);
+void paintXylophone(Pen&);
+void paintMicrophone(Pen&);
+void paintNote(Pen&);
+// The hair salon (PaintersSalon.cpp)
+void paintHairdo(Pen&);
+void paintSitter(Pen&);
+void paintSalonTool(Pen&);
 
 }  // namespace assetgen

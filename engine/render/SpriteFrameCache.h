@@ -21,6 +21,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // Null (and one missing-asset line) when unknown.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // Whether a frame of that name is known, without reporting a miss.
+    bool hasSpriteFrame(const std::string& name) const { return _frames.count(name) > 0; }
     bool isSpriteFramesWithFileLoaded(const std::string& plistName) const { return _loadedSheets.count(plistName) > 0; }
     void removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
     void removeUnusedSpriteFrames();

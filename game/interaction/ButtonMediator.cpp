@@ -94,6 +94,7 @@ bool ButtonMediator::onTouchBegan(Touch* touch, Event* event) {
     if (onTouchBeganVirtual(touch)) return true;
 
     _touchStart = _previousLocation = _currentLocation = touch->getLocation();
+    if (_claimsEveryTouch) return true;
     return page ? pressPageItems(page, touch) : pressLayoutChildren(touch);
 }
 

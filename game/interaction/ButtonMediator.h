@@ -91,6 +91,10 @@ public:
     bool isPageChanged() const { return _isPageChanged; }
     engine::Node* getDotsLayer() const { return _dotsLayer; }
     bool isContainer(const std::string& name) const { return containsAny(name, _containerNames); }
+    // A room that handles every touch itself (its own hooks after the menu) claims each touch
+    // that begins, so the generic press never picks up a child of its layout.
+    void setClaimsEveryTouch(bool claims) { _claimsEveryTouch = claims; }
+    bool getClaimsEveryTouch() const { return _claimsEveryTouch; }
     bool isBox(const std::string& name) const { return containsAny(name, _boxNames); }
 
 protected:
@@ -121,4 +125,5 @@ private:
     engine::Vec2 _touchStart, _previousLocation, _currentLocation;
     bool _isDropHeight = true;
     int _pageMaxNum = 0;
+    bool _claimsEveryTouch = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ParticleSystem.h"
+#include "game/app/GameEffectLayer.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
@@ -75,6 +76,25 @@ void DropMediator::addDropIcon(Texture2D* texture, Vec2 position) {
     if (house == kHouseMakeup && target->getParent() && contains(target->getParent()->getName(), "page"))
         addMakeupGhost(icon, target);
     GameSoundManager::getInstance()->playEffect("naqiwupin.mp3");
+}
+
+void DropMediator::addDropIconSprite(Sprite* sprite, Vec2 location) {
+    if (Sprite* old = getDropIcon()) {
+        old->removeFromParent();
+        setDropIcon(nullptr);
+    }
+    if (!sprite) {
+        log("DropMediator", "addDropIconSprite without a sprite");
+        return;
+    }
+    Sprite* icon = GameOther::cloneSpriteFrame(sprite);
+    // Outside a game scene (no effects layer on the stage) the icon stays with the mediator.
+    GameEffectLayer* effects = GameEffectLayer::_s_instance;
+    Node* parent = effects && effects->getParent() ? static_cast<Node*>(effects) : this;
+    parent->addChild(icon);
+    icon->setScale(GameOther::getWindowBigScale());
+    icon->setPosition(location);
+    setDropIcon(icon);
 }
 
 void DropMediator::addMakeupGhost(Sprite* icon, Node* target) {

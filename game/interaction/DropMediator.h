@@ -49,6 +49,10 @@ public:
     void onEndCallBackManural();
     // Replaces any icon with one for the drop target, at `position` (mediator space).
     void addDropIcon(engine::Texture2D* texture, engine::Vec2 position);
+    // Replaces any icon with a frame copy of `sprite` (GameOther::cloneSpriteFrame, user text
+    // "frame") on the effects layer, at the big window scale, at `location` (world space).
+    // Rooms whose items come out of a list with a picture of their own use it.
+    void addDropIconSprite(engine::Sprite* sprite, engine::Vec2 location);
 
     // Tells the menu that the room was touched outside every item (it folds); always true.
     bool setMenuLayerTouch(engine::Node* menuLayer, engine::Touch* touch);

@@ -98,6 +98,23 @@ public:
     static void zhayan(engine::Node* node);
     // 0: the two tweezers frames at 0.1 s each; other kinds: empty at 0.3 s. Autoreleased.
     static engine::Animation* createAnimation(int kind);
+    // Trail markers: a stroke passes a group of markers in order. The group n is every marker
+    // of `trailMarkers` whose name begins with the digit n; it is shown and the others are
+    // hidden. A marker is passed (opacity 254, for good) when `point` is within it widened by
+    // `widen` (getIsClickRectNode, visibility not tested), and only once the marker before it
+    // in `order` is passed.
+    enum class TrailOrder { Forward, Backward };
+    struct TrailCheck {
+        std::vector<engine::Node*> markers;  // the group, in trail order; fresh on every call
+        int passed = 0;                      // of them, after this point
+        bool wasComplete = false;            // every one was passed before this point
+        bool complete() const { return !markers.empty() && passed == int(markers.size()); }
+    };
+    static TrailCheck checkMovePoint(engine::Vec2 point, const std::vector<engine::Node*>& trailMarkers, int n,
+                                     int widen, TrailOrder order = TrailOrder::Forward);
+    // Appends frame `name` to `animation`: from the frame sheets when one lists it, else the
+    // picture of that name as a whole frame.
+    static void addFrame(engine::Animation* animation, const std::string& name);
     static void addBabyExp(int n);
     // 30 twinkling stars on `node`, kept until clearEffect; `k` scales them.
     static void starEffect(engine::Node* node, float k);

@@ -300,11 +300,19 @@ void GameOther::zhayan(Node* node) {
         Sequence::create(Hide::create(), DelayTime::create(2.0f), Show::create(), DelayTime::create(0.1f))));
 }
 
+void GameOther::addFrame(Animation* animation, const std::string& name) {
+    if (!animation) return;
+    // A frame sheet lists it, or it is a picture of its own.
+    if (SpriteFrameCache::getInstance().hasSpriteFrame(name))
+        animation->addSpriteFrameWithName(name);
+    else
+        animation->addSpriteFrameWithFile(name);
+}
+
 Animation* GameOther::createAnimation(int kind) {
     Animation* animation = Animation::create();
     if (kind == 0) {
-        animation->addSpriteFrameWithName("_niezi_guanka4.png");
-        animation->addSpriteFrameWithName("niezi_guanka4.png");
+        for (const char* frame : {"_niezi_guanka4.png", "niezi_guanka4.png"}) addFrame(animation, frame);
         animation->setDelayPerUnit(0.1f);
     } else {
         animation->setDelayPerUnit(0.3f);

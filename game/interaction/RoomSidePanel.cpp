@@ -5,6 +5,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
 #include "engine/runtime/Event.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TableView.h"
@@ -24,12 +25,13 @@ ListMediator* asList(Node* list) {
     return dynamic_cast<ListMediator*>(list);
 }
 
-Node* createList(const std::vector<Node*>& icons, Size viewSize, Vec2 startOffset) {
+Node* createList(const std::vector<Node*>& icons, Size viewSize, Vec2 startOffset, bool vertical,
+                 bool dragOut) {
     std::vector<ListIconMediator*> items;
     for (Node* icon : icons)
         if (auto* item = dynamic_cast<ListIconMediator*>(icon)) items.push_back(item);
     ListMediator* list = ListMediator::create();
-    list->setListView(items, true, viewSize, false);
+    list->setListView(items, vertical, viewSize, dragOut);
     if (TableView* table = list->getTableView()) table->setMoveEnabled(false);
     list->runSlideEnd(startOffset);
     return list;
@@ -52,10 +54,10 @@ bool isListMoving(Node* list) {
 }
 
 Node* createListIcon(int index, Sprite* picture, const std::string& badge, const std::string& plate,
-                     Node* room) {
+                     Node* room, bool vertical) {
     GameListIconMediator* icon = GameListIconMediator::initSprite(index, picture, badge, "", plate);
     if (!icon) return nullptr;
-    icon->setisvertical(true);
+    icon->setisvertical(vertical);
     icon->setparentNode(room);
     return icon;
 }
@@ -136,6 +138,7 @@ bool RoomSidePanel::jiaziMoveOut(Touch* touch) {
                                              _icons.clear();
                                              _panel->setVisible(false);
                                              _panelOut = true;
+                                             if (_config.onSlidOut) _config.onSlidOut();
                                          })))
             ->setTag(kActionTag);
         if (_config.onMoveOut) _config.onMoveOut();
@@ -232,17 +235,24 @@ std::string RoomSidePanel::badgeFor(int category, int item, bool rewardReady) co
         for (auto [index, key] : _config.lockLists[size_t(category)])
             if (index == item && !GameData::flagAt(keys, key, "tutengVector")) badge = "suo.png";
     }
-    if (rewardReady && category >= 0 && size_t(category) < _config.rewardLists.size() &&
-        _config.rewardFlags) {
-        const std::vector<int>& rewards = _config.rewardLists[size_t(category)];
-        auto at = std::find(rewards.begin(), rewards.end(), item);
-        GameData::FlagList* flags = _config.rewardFlags(category);
-        // One flag per reward entry, as the unlock writes it.
-        if (at != rewards.end() && flags &&
-            !GameData::flagAt(*flags, int(at - rewards.begin()), "reward flags"))
-            badge = "getfree.png";
-    }
+    int flag = rewardReady ? rewardFlagIndex(category, item) : -1;
+    GameData::FlagList* flags = flag >= 0 ? _config.rewardFlags(category) : nullptr;
+    if (flags && !GameData::flagAt(*flags, flag, "reward flags")) badge = "getfree.png";
     return badge;
+}
+
+int RoomSidePanel::rewardFlagIndex(int category, int item) const {
+    if (category < 0 || size_t(category) >= _config.rewardLists.size() || !_config.rewardFlags) return -1;
+    const std::vector<int>& rewards = _config.rewardLists[size_t(category)];
+    auto at = std::find(rewards.begin(), rewards.end(), item);
+    if (at == rewards.end()) return -1;
+    return _config.rewardFlag == SidePanelConfig::RewardFlag::ByEntry ? int(at - rewards.begin()) : item;
+}
+
+int RoomSidePanel::listTypeOf(int category) const {
+    if (category >= 0 && size_t(category) < _config.listTypes.size())
+        return _config.listTypes[size_t(category)];
+    return category;
 }
 
 void RoomSidePanel::initListContent(int category) {
@@ -256,7 +266,8 @@ void RoomSidePanel::initListContent(int category) {
     data->listRewardBadges.clear();
     bool rewardReady = ADManager::getCacheRewardState();
     GameSoundManager::getInstance()->playEffect("jump.mp3");
-    DropMediator::_curListType = category;
+    DropMediator::_curListType = listTypeOf(category);
+    _category = category;
 
     int count = _config.itemCount ? std::max(0, _config.itemCount(category)) : 0;
     std::vector<Node*> icons;
@@ -265,13 +276,13 @@ void RoomSidePanel::initListContent(int category) {
         Sprite* picture = Sprite::create(file);
         picture->setName(file);
         std::string badge = badgeFor(category, i, rewardReady);
-        Node* icon = createListIcon(i, picture, badge, _config.plate, _room);
+        Node* icon = createListIcon(i, picture, badge, _config.plate, _room, _config.vertical);
         if (!icon) continue;
         data->listIcons.emplace_back(icon);
         icons.push_back(icon);
     }
     Size view = _listArea->getContentSize();
-    Node* list = createList(icons, view, Vec2(0, view.height));
+    Node* list = createList(icons, view, Vec2(0, view.height), _config.vertical, _config.dragOut);
     _listSlidePending = true;
     if (_room) {
         std::weak_ptr<int> alive = _alive;
@@ -294,19 +305,20 @@ void RoomSidePanel::initListContent(int category) {
 
 void RoomSidePanel::listRewardIconRefresh() {
     if (!_panel || !_panel->isVisible()) return;
-    int category = DropMediator::_curListType;
+    const int category = _category;
     if (category < 0 || size_t(category) >= _config.rewardLists.size() || !_config.rewardFlags) return;
+    log(kTag, "_isRewardCacheDone :137");
     GameData::FlagList* flags = _config.rewardFlags(category);
     if (!flags) return;
-    log(kTag, "_isRewardCacheDone :137");
+    log(kTag, "_isRewardCacheDone :1383");
     GameData* data = GameData::getInstance();
     const std::vector<int>& rewards = _config.rewardLists[size_t(category)];
-    for (size_t k = 0; k < rewards.size(); ++k) {
-        int v = rewards[k];
+    log(kTag, "_isRewardCacheDone :1394");
+    for (int v : rewards) {
         if (v < 0 || size_t(v) >= _icons.size()) continue;
         Node* icon = _icons[size_t(v)];
-        if (icon->getChildByTag(kBadgeTag)) return;  // already badged
-        if (GameData::flagAt(*flags, int(k), "reward flags")) continue;
+        if (icon->getChildByTag(kBadgeTag)) break;  // already badged
+        if (GameData::flagAt(*flags, rewardFlagIndex(category, v), "reward flags")) continue;
         Sprite* badge = Sprite::create("getfree.png");
         Sprite* picture = iconPicture(icon);
         float px = picture ? picture->getPositionX() : 0;
@@ -319,6 +331,29 @@ void RoomSidePanel::listRewardIconRefresh() {
         data->listRewardBadges.emplace_back(badge);
     }
     log(kTag, "_isRewardCacheDone :1412");
+}
+
+bool RoomSidePanel::unlockReward(Node* icon, int item) {
+    RefPtr<Node> badge = icon ? icon->getChildByTag(kBadgeTag) : nullptr;
+    if (!badge) return false;
+    auto& badges = GameData::getInstance()->listRewardBadges;
+    if (ADManager::rewardCount < 2) {
+        for (auto& b : badges)
+            if (b && b->getParent()) b->removeFromParent();
+        badges.clear();
+    } else {
+        badges.erase(std::remove_if(badges.begin(), badges.end(),
+                                    [&badge](const auto& b) { return b.get() == badge.get(); }),
+                     badges.end());
+    }
+    // A badge the list did not keep goes too.
+    if (badge->getParent()) badge->removeFromParent();
+    int flag = rewardFlagIndex(_category, item);
+    if (flag >= 0)
+        if (GameData::FlagList* flags = _config.rewardFlags(_category))
+            GameData::setFlagAt(*flags, flag, true, "reward flags");
+    ADManager::showRewardInterstial();
+    return true;
 }
 
 void RoomSidePanel::setToolUsed(int bit) {

@@ -20,6 +20,9 @@ class Touch;
 
 struct SidePanelConfig {
     enum class Out { Right, Down };
+    // Where an item's reward flag sits in its category's flag list: at the item's entry in
+    // the category's reward list, or at the item's position in the list.
+    enum class RewardFlag { ByEntry, ByPosition };
 
     // Tab node names in category order, children of the tab group; empty: a room without tabs.
     std::vector<std::string> tabNames;
@@ -41,9 +44,18 @@ struct SidePanelConfig {
     // Per category: the items a rewarded video unlocks, and their flags in GameData.
     std::vector<std::vector<int>> rewardLists;
     std::function<GameData::FlagList*(int category)> rewardFlags;
-    // Room extras: with a category when the panel moves in, and when it moves out.
-    std::function<void(int category)> onMoveIn;
+    RewardFlag rewardFlag = RewardFlag::ByEntry;
+    // The list type (DropMediator::_curListType, 0–10) of each category; a category past
+    // the end is its own type.
+    std::vector<int> listTypes;
+    // The list runs top to bottom (else left to right); items may be dragged out of it.
+    bool vertical = true;
+    bool dragOut = false;
+    // Room extras: with the list type when the panel moves in, when it starts moving out,
+    // and once it has slid out (hidden, list removed).
+    std::function<void(int listType)> onMoveIn;
     std::function<void()> onMoveOut;
+    std::function<void()> onSlidOut;
     // Tool bits that must all be set, and the room's entry in GameData::guankaDoneVector.
     int toolCount = 0;
     int doneIndex = -1;
@@ -73,8 +85,18 @@ public:
     void funcButtonHide();
     void initListContent(int category);
     void listRewardIconRefresh();
+    // A tap on an icon of the open list that carries a reward badge (tag 121): with fewer
+    // than two videos every badge goes, otherwise only this one; the item's reward flag is
+    // set and the video requested. False, and nothing done, for an icon without a badge;
+    // the room applies nothing either way on this tap.
+    bool unlockReward(engine::Node* icon, int item);
+    // The list type of `category` (listTypes, or the category itself).
+    int listTypeOf(int category) const;
+    // The category of the open list, -1 before the first.
+    int getCategory() const { return _category; }
     // Marks tool `bit` used, then checkGongjuState.
     void setToolUsed(int bit);
+    bool isToolUsed(int bit) const { return bit >= 0 && bit < 32 && (_toolBits >> unsigned(bit)) & 1u; }
     void checkGongjuState();
 
     engine::Node* getPanel() const { return _panel; }
@@ -88,6 +110,8 @@ public:
 
 private:
     std::string badgeFor(int category, int item, bool rewardReady) const;
+    // The index of `item`'s flag in its category's flag list, or -1 when it is no reward item.
+    int rewardFlagIndex(int category, int item) const;
     float tabOutX() const { return _tabOutX; }
 
     SidePanelConfig _config;
@@ -102,6 +126,7 @@ private:
     bool _listSlidePending = false;
     bool _panelOut = true;
     unsigned _toolBits = 0;
+    int _category = -1;
     std::vector<engine::Node*> _icons;  // children of the open list
     // Callbacks left on layout nodes check it, so a panel gone with its room is not touched.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

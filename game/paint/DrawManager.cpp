@@ -45,6 +45,16 @@ int64_t DrawManager::pixelOffset(const Image* image, int x, int y) {
     return offset;
 }
 
+const uint8_t* DrawManager::pixelAt(const Image* image, int x, int y) {
+    if (!image || x < 0 || x >= image->getWidth() || y <= 0 || y > image->getHeight()) return nullptr;
+    const int64_t offset = pixelOffset(image, x, y);
+    return offset < 0 || size_t(offset) + 4 > image->getDataLen() ? nullptr : image->getData() + offset;
+}
+
+uint8_t* DrawManager::pixelAt(Image* image, int x, int y) {
+    return const_cast<uint8_t*>(pixelAt(static_cast<const Image*>(image), x, y));
+}
+
 bool DrawManager::getIsRange(int x, int y) const {
     if (!_rangeImage) return true;
     const int64_t offset = pixelOffset(_rangeImage, x, y);
@@ -59,6 +69,8 @@ void DrawManager::addSpriteTexture() {
             _initImage->getHeight());
         return;
     }
+    for (const DrawImageIcon& icon : initImageIcons)
+        if (icon.image.get() == _initImage) texture->setPath(kPaintedPrefix + icon.name);
     drawSprite->setTexture(texture);
 }
 

@@ -349,10 +349,7 @@ void DressUpMediator::onListClick(Sprite* picture, int index) {
         if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
         return;
     }
-    if (icon->getChildByTag(RoomSidePanel::kBadgeTag)) {
-        unlockReward(icon, index);
-        return;
-    }
+    if (_panel->unlockReward(icon, index)) return;
     if (category < 0 || category >= kCategories) return;
     react();
     GameSoundManager::getInstance()->playEffect("liftbutton.mp3");
@@ -364,32 +361,21 @@ void DressUpMediator::onListClick(Sprite* picture, int index) {
         yanhuaParticleEffect(this, Vec2(win.width / 2, win.height / 2));
     }
     storeIndex(category, index);
-    flash(category);
+    _flash.start(category);
     GameOther::changeGRAYNodeToWhite(picture);
 }
 
-void DressUpMediator::unlockReward(Node* icon, int index) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(RoomSidePanel::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-        badge->removeFromParent();
-    }
-    int category = DropMediator::_curListType;
-    if (category >= 0 && category < kCategories) {
-        const std::vector<int>& rewards = kRewards[size_t(category)];
-        auto at = std::find(rewards.begin(), rewards.end(), index);
-        if (at != rewards.end())
-            GameData::setFlagAt(*rewardFlags(category), int(at - rewards.begin()), true, "reward flags");
-    }
-    ADManager::showRewardInterstial();
+void DressUpMediator::describeRoom(RoomDump& room) const {
+    GameData* d = GameData::getInstance();
+    room.set("category", _panel ? _panel->getCategory() : -1);
+    room.set("panelIn", _panel && _panel->isPanelIn());
+    std::vector<bool> used;
+    for (int c = 0; c < kCategories; ++c) used.push_back(_panel && _panel->isToolUsed(c));
+    room.set("used", used);
+    room.set("choices", std::vector<int>{d->getHairIndex(), d->getearringIndex(), d->getNecklaceIndex(),
+                                         d->getDressIndex(), d->getShoseIndex()});
+    room.set("flashing", _flash.queue());
+    room.set("done", GameData::flagAt(d->guankaDoneVector, 0, "guankaDoneVector"));
 }
 
 void DressUpMediator::react() {
@@ -420,34 +406,4 @@ std::vector<Slot*> DressUpMediator::flashSlots(int category) const {
         if (Slot* slot = owner ? owner->findSlot(name) : nullptr) found.push_back(slot);
     }
     return found;
-}
-
-void DressUpMediator::flash(int category) {
-    if (!_fadeQueue.empty()) {
-        _fadeQueue.clear();
-        unscheduleUpdate();
-    }
-    _fadeQueue.push_back(category);
-    for (Slot* slot : flashSlots(category)) {
-        Color4F c = slot->getColor();
-        c.r = c.g = c.b = kFlashStart / 255.0f;
-        slot->setColor(c);
-    }
-    scheduleUpdate();
-}
-
-void DressUpMediator::update(float) {
-    for (size_t i = _fadeQueue.size(); i-- > 0;) {
-        bool fading = false;
-        for (Slot* slot : flashSlots(_fadeQueue[i])) {
-            Color4F c = slot->getColor();
-            if (c.r >= 1.0f) continue;
-            float v = std::min(1.0f, c.r + kFlashStep / 255.0f);
-            c.r = c.g = c.b = v;
-            slot->setColor(c);
-            if (v < 1.0f) fading = true;
-        }
-        if (!fading) _fadeQueue.erase(_fadeQueue.begin() + long(i));
-    }
-    if (_fadeQueue.empty()) unscheduleUpdate();
 }

@@ -13,6 +13,7 @@
 #include "game/app/MenuLayer.h"
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
+#include "game/interaction/SlotFlash.h"
 
 class RoomSidePanel;
 class SpineNode;
@@ -26,11 +27,10 @@ using dressupListType = int;
 class DressUpMediator : public ButtonMediator,
                         public MenuRoomHooks,
                         public StoryRoomHooks,
-                        public RewardRoomHooks {
+                        public RewardRoomHooks,
+                        public DumpRoomHooks {
 public:
     enum Category { kHair = 0, kEarrings, kNecklaces, kDresses, kShoes, kCategories };
-    static constexpr int kFlashStart = 166;  // of 255
-    static constexpr int kFlashStep = 4;     // of 255, per frame
 
     // The running room, or null.
     static DressUpMediator* DressUpMediatorInstance;
@@ -45,7 +45,6 @@ public:
     ~DressUpMediator() override;
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -61,6 +60,9 @@ public:
     void initUI() override;
     // Badges the open list's reward items when a video became ready.
     void listRewardIconRefresh() override;
+    // For scripts: the open category, whether the rack is in, the categories used, the kept
+    // choices and the categories still flashing.
+    void describeRoom(RoomDump& room) const override;
     void initUpdate(float dt);
     void initSkeleton();
     // Puts the kept outfit back on, silently.
@@ -81,16 +83,14 @@ public:
     SpineNode* getLayer(int i) const { return _layers[size_t(i)]; }  // 0 lower … 3 upper
     RoomSidePanel* getSidePanel() const { return _panel.get(); }
     engine::Node* getTabLayout() const { return _tabLayout; }
-    const std::vector<dressupListType>& getFadeQueue() const { return _fadeQueue; }
+    const std::vector<dressupListType>& getFadeQueue() const { return _flash.queue(); }
     int getIdleChoice() const { return _idleChoice; }
 
 private:
     // Applies item `item` of `category` to the layers (no sound, animation or flash).
     void applyItem(int category, int item);
     std::vector<engine::Slot*> flashSlots(int category) const;
-    void flash(int category);
     void react();
-    void unlockReward(engine::Node* icon, int index);
     const char* idleName() const { return _idleChoice == 0 ? "daiji" : "daiji2"; }
 
     std::unique_ptr<RoomSidePanel> _panel;
@@ -98,7 +98,9 @@ private:
     engine::Node* _panelLayout = nullptr;
     SpineNode* _layers[4] = {};
     int _idleChoice = 0;
-    std::vector<dressupListType> _fadeQueue;
+    // A new item's flash replaces the running one.
+    SlotFlash _flash{this, [this](int category) { return flashSlots(category); }, SlotFlash::Rule::Replace,
+                     "DressUpMediator.flash"};
     engine::Vec2 _touchStart, _previousLocation, _currentLocation;
     bool _moved = false;
     bool _ran = false;

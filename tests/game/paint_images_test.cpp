@@ -42,6 +42,26 @@ TEST(PaintAddressing, OffsetsFollowTheBottomLeftOrigin) {
     EXPECT_EQ(DrawManager::pixelOffset(nullptr, 0, 1), -1);
 }
 
+TEST(PaintAddressing, ThePixelHelperAnswersOnlyForPointsOnThePicture) {
+    Harness harness;
+    RefPtr<Image> image = makeImage(4, 3, solid(kRed));
+    struct Case {
+        int x, y;
+        int64_t offset;  // -1: nothing
+    } cases[] = {
+        {0, 3, 0},  {3, 3, 12},  {3, 1, 44},  // the top row, its last pixel, the data's last pixel
+        {4, 2, -1}, {-1, 2, -1},              // beside the picture: not the neighbouring row
+        {0, 0, -1}, {0, 4, -1},               // below the bottom row and above the top row
+    };
+    for (const Case& c : cases) {
+        const uint8_t* p = DrawManager::pixelAt(static_cast<const Image*>(image.get()), c.x, c.y);
+        EXPECT_EQ(p ? p - image->getData() : -1, c.offset) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(DrawManager::pixelAt(static_cast<const Image*>(nullptr), 0, 1), nullptr);
+    RefPtr<Image> empty = Image::create();
+    EXPECT_EQ(DrawManager::pixelAt(empty.get(), 0, 1), nullptr);
+}
+
 TEST(PaintCaches, CanvasOfOneFileIsOneImageAndKeepsItsPaint) {
     Harness harness;
     PicturePack pack;

@@ -2,7 +2,10 @@
 // chest locks and reward badges, and the room's tool record.
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/TableView.h"
 #include "game/host/ADManager.h"
+#include "game/interaction/GameListIconMediator.h"
+#include "game/interaction/ListMediator.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "tests/game/scene_fixture.h"
 
@@ -222,6 +225,123 @@ TEST_F(PanelTest, ADownwardPanelWithoutTabsLeavesByHalfItsHeight) {
     EXPECT_TRUE(plain.jiaziMoveOut(&elsewhere));
     harness().seconds(0.3f);
     EXPECT_EQ(panel->getPosition(), Vec2(548, 160 - 350));
+}
+
+TEST_F(PanelTest, AListTypePerCategoryIsWhatTheOpenListReports) {
+    SidePanelConfig config = side->config();
+    config.listTypes = {4, 6};
+    RoomSidePanel typed(config, panel, listArea, tabs, room);
+    struct Case {
+        int category, listType;
+    } cases[] = {{0, 4}, {1, 6}, {2, 2}};  // past the table: the category itself
+    for (const Case& c : cases) {
+        harness().seconds(0.6f);
+        typed.initListContent(c.category);
+        EXPECT_EQ(DropMediator::_curListType, c.listType) << c.category;
+        EXPECT_EQ(typed.getCategory(), c.category);
+    }
+    // The badges follow the category, not the list type.
+    harness().seconds(0.6f);
+    typed.initListContent(0);
+    harness().seconds(0.6f);
+    typed.listRewardIconRefresh();
+    EXPECT_NE(typed.getIcons()[2]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+}
+
+TEST_F(PanelTest, OrientationAndDragOutReachTheListAndItsIcons) {
+    for (bool vertical : {true, false}) {
+        SidePanelConfig config = side->config();
+        config.vertical = vertical;
+        config.dragOut = !vertical;
+        RoomSidePanel shaped(config, panel, listArea, tabs, room);
+        harness().seconds(0.6f);
+        shaped.initListContent(1);
+        auto* list = dynamic_cast<ListMediator*>(shaped.getList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getTableView()->isDragOutEnabled(), !vertical);
+        EXPECT_EQ(list->getTableView()->getDirection() == ScrollView::Direction::VERTICAL, vertical);
+        for (Node* icon : shaped.getIcons())
+            EXPECT_EQ(dynamic_cast<GameListIconMediator*>(icon)->getisvertical(), vertical);
+    }
+}
+
+TEST_F(PanelTest, RewardFlagsByEntryOrByPosition) {
+    struct Case {
+        SidePanelConfig::RewardFlag rule;
+        size_t flagSet;  // of hairADVector after unlocking item 3 (entry 1 of {2, 3})
+    } cases[] = {{SidePanelConfig::RewardFlag::ByEntry, 1}, {SidePanelConfig::RewardFlag::ByPosition, 3}};
+    for (const Case& c : cases) {
+        GameData::getInstance()->hairADVector.assign(5, false);
+        ADManager::_isRewardCacheDone = true;
+        SidePanelConfig config = side->config();
+        config.rewardFlag = c.rule;
+        RoomSidePanel flagged(config, panel, listArea, tabs, room);
+        harness().seconds(0.6f);
+        flagged.initListContent(0);
+        harness().seconds(0.6f);
+        EXPECT_NE(flagged.getIcons()[3]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+        EXPECT_TRUE(flagged.unlockReward(flagged.getIcons()[3], 3));
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(GameData::getInstance()->hairADVector[i], i == c.flagSet) << i;
+        // Rebuilt, the unlocked item shows no badge under either rule.
+        harness().seconds(0.6f);
+        flagged.initListContent(1);
+        harness().seconds(0.6f);
+        flagged.initListContent(0);
+        EXPECT_EQ(flagged.getIcons()[3]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+        EXPECT_NE(flagged.getIcons()[2]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+    }
+}
+
+TEST_F(PanelTest, TheRewardTapTakesOneOrEveryBadgeAndAsksForTheVideo) {
+    game().offerAdMethods();
+    struct Case {
+        int rewardCount;
+        size_t badgesLeft;
+    } cases[] = {{1, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        GameData::getInstance()->hairADVector.assign(2, false);
+        ADManager::_isRewardCacheDone = true;
+        ADManager::rewardCount = c.rewardCount;
+        const size_t callsBefore = game().host().methodNames().size();
+        auto newCalls = [&] {
+            std::vector<std::string> all = game().host().methodNames();
+            return std::vector<std::string>(all.begin() + long(callsBefore), all.end());
+        };
+        side->refreshButton(true);
+        harness().seconds(0.6f);
+        side->initListContent(0);
+        harness().seconds(0.6f);
+        ASSERT_EQ(GameData::getInstance()->listRewardBadges.size(), 2u);
+        EXPECT_FALSE(side->unlockReward(side->getIcons()[0], 0));  // no badge: nothing
+        EXPECT_TRUE(newCalls().empty());
+        EXPECT_TRUE(side->unlockReward(side->getIcons()[2], 2));
+        EXPECT_EQ(GameData::getInstance()->listRewardBadges.size(), c.badgesLeft) << c.rewardCount;
+        EXPECT_EQ(side->getIcons()[2]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+        EXPECT_EQ(side->getIcons()[3]->getChildByTag(RoomSidePanel::kBadgeTag) != nullptr, c.badgesLeft == 1);
+        EXPECT_TRUE(GameData::getInstance()->hairADVector[0]);
+        EXPECT_EQ(newCalls(), std::vector<std::string>{"showCBRewardJNI"});
+    }
+}
+
+TEST_F(PanelTest, TheSlidOutHookRunsOnceThePanelIsAway) {
+    SidePanelConfig config = side->config();
+    int starts = 0, away = 0;
+    config.onMoveOut = [&] { ++starts; };
+    config.onSlidOut = [&] {
+        ++away;
+        EXPECT_FALSE(panel->isVisible());
+    };
+    RoomSidePanel hooked(config, panel, listArea, tabs, room);
+    hooked.initListContent(0);
+    harness().seconds(0.6f);
+    Touch elsewhere(0, Vec2(300, 100));
+    EXPECT_TRUE(hooked.jiaziMoveOut(&elsewhere));
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(away, 0);
+    harness().seconds(0.3f);
+    EXPECT_EQ(away, 1);
+    EXPECT_TRUE(hooked.isPanelOut());
 }
 
 }  // namespace
