@@ -6,8 +6,6 @@
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
-#include "engine/render/SpriteFrameCache.h"
-#include "engine/render/TextureCache.h"
 #include "engine/skeleton/Skeleton.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameSoundManager.h"
@@ -50,18 +48,6 @@ Sprite* iconCopy(Node* room, Sprite* icon) {
 }
 
 }  // namespace
-
-// The tweezers' two pictures serve as the frames of their closing animation.
-void UI_zhiliao::addTweezersFrames() {
-    SpriteFrameCache& frames = SpriteFrameCache::getInstance();
-    for (const char* name : {"_niezi_guanka4.png", "niezi_guanka4.png"}) {
-        Texture2D* texture = TextureCache::getInstance().addImage(name);
-        if (!texture) continue;
-        if (SpriteFrame* frame =
-                SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize())))
-            frames.addSpriteFrame(frame, name);
-    }
-}
 
 // --- Step D: the swelling ------------------------------------------------------------------
 
@@ -377,28 +363,6 @@ void UI_zhiliao::needleOnTear(Touch* touch) {
     onEndCallBackManural();
 }
 
-int UI_zhiliao::checkMovePoint(Vec2 point, std::vector<RefPtr<Node>>& markers, int group) {
-    const char digit = char('0' + group);
-    for (auto& marker : stitchMarkers) {
-        bool mine = !marker->getName().empty() && marker->getName()[0] == digit;
-        marker->setVisible(mine);
-        if (mine) markers.push_back(marker);
-    }
-    auto passed = [](const RefPtr<Node>& m) { return m->getOpacity() == 254; };
-    if (std::all_of(markers.begin(), markers.end(), passed)) return 0;
-    Sprite* icon = getDropIcon();
-    const bool forward = icon && icon->getRotation() == kNeedleRight;
-    const int n = int(markers.size());
-    for (int k = 0; k < n; ++k) {
-        int i = forward ? k : n - 1 - k;
-        int before = forward ? i - 1 : i + 1;
-        if (k > 0 && !passed(markers[size_t(before)])) continue;
-        if (GameOther::getIsClickRectNode(markers[size_t(i)].get(), point, 50, false))
-            markers[size_t(i)]->setOpacity(254);
-    }
-    return int(std::count_if(markers.begin(), markers.end(), passed));
-}
-
 void UI_zhiliao::sew(Touch* touch) {
     Sprite* icon = getDropIcon();
     const Vec2 p = touch->getLocation();
@@ -415,11 +379,15 @@ void UI_zhiliao::sew(Touch* touch) {
     const float half = icon->getContentSize().width * icon->getAnchorPoint().x;
     const Vec2 tip(p.x - half * std::cos(r) * s.x, p.y + half * std::sin(r) * s.y);
     Node* sewing = childOf(stageChild("gongju"), "zhenxian");
+    std::vector<Node*> markers;
+    for (const auto& marker : stitchMarkers) markers.push_back(marker.get());
+    // Stitches run forward while the needle points right, backward once it has turned.
+    const auto order = icon->getRotation() == kNeedleRight ? GameOther::TrailOrder::Forward
+                                                           : GameOther::TrailOrder::Backward;
     for (int n = 1; n <= 4; ++n) {
-        std::vector<RefPtr<Node>> markers;
-        int passed = checkMovePoint(tip, markers, n);
-        // A group without markers is no stitch.
-        if (markers.empty() || passed != int(markers.size())) continue;
+        GameOther::TrailCheck check = GameOther::checkMovePoint(tip, markers, n, 50, order);
+        // Each stitch once; a group without markers is none.
+        if (!check.complete() || check.wasComplete) continue;
         ++stitchesDone;
         if (Node* guide = childOf(sewing, ("4xuxian_" + std::to_string(n)).c_str()))
             guide->runAction(Sequence::create(ScaleTo::create(0.2f, 0), Hide::create()));
