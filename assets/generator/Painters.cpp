@@ -95,6 +95,11 @@ const std::vector<KindInfo>& kindTable() {
         {"xylophone", paintXylophone, false, false, "brown", "pink"},
         {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
         {"note", paintNote, false, false, "lemon", "white"},
+        {"totembody", paintTotemBody, false, false, "#FBF6EE", "white"},
+        {"totemband", paintTotemBand, false, false, "white", "white"},
+        {"totemface", paintTotemFace, false, false, "#5D4037", "coral"},
+        {"chest", paintChest, false, false, "#A1673A", "#F5C542"},
+        {"chestopen", paintChestOpen, false, false, "#A1673A", "#F5C542"},
     };
     return table;
 }

@@ -117,5 +117,11 @@ void paintKeyboard(Pen&);
 void paintXylophone(Pen&);
 void paintMicrophone(Pen&);
 void paintNote(Pen&);
+// Totem layers and chests (PaintersTotem.cpp)
+void paintTotemBody(Pen&);
+void paintTotemBand(Pen&);
+void paintTotemFace(Pen&);
+void paintChest(Pen&);
+void paintChestOpen(Pen&);
 
 }  // namespace assetgen

@@ -51,8 +51,7 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
             {},
-            {"drag-icon substitutes", "dress-up", "makeup", "peacock", "tidy-up and hair salon", "treatment",
-             "totem"},
+            {"drag-icon substitutes", "dress-up", "makeup", "peacock", "tidy-up and hair salon", "treatment"},
             {"kongque_frame.plist", "guaigun_frame.plist"},
             {},
             {},
@@ -66,6 +65,16 @@ const std::vector<AssetSet>& assetSets() {
             {},
             {},
             {"yueqi_chris.mp3", "yueqi_alina.mp3", "yueqi_velda.mp3", "yueqi_kongque.mp3"},
+        },
+        {
+            "totem",
+            {"tuteng.csb", "tuteng_ui.csb", "tuteng_ui2.csb"},
+            {"tutengpinjie"},
+            {},
+            {"totem"},
+            {},
+            {},
+            {},
         },
     };
     return sets;
