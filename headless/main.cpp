@@ -41,6 +41,7 @@ Runs the game without a window on a fixed 1/60 s step.
   --demo             the built-in playthrough
   --test-scene       run the runner's small test scene instead of the game
   --draw             draw every frame (otherwise only for screenshots)
+  --frame-times FILE one CSV line per frame, "frame,update_ms,draw_ms" (draws every frame)
   --quiet            do not echo the log to stderr
   --help, --version
 Exit: 0 ok, 1 an expect failed, 2 bad option or script line, 3 unusable asset pack,
@@ -49,7 +50,7 @@ Exit: 0 ok, 1 an expect failed, 2 bad option or script line, 3 unusable asset pa
 
 struct Options {
     runner::Session::Config session;
-    std::optional<fs::path> assets, dataDir, script, shots, dump;
+    std::optional<fs::path> assets, dataDir, script, shots, dump, frameTimes;
     std::optional<std::string> layout;
     int monkey = 0;
     bool demo = false, quiet = false, testScene = false;
@@ -80,7 +81,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             o.quiet = true;
         } else if (a == "--window" || a == "--seed" || a == "--monkey" || a == "--assets" ||
                    a == "--data-dir" || a == "--script" || a == "--shots" || a == "--dump" ||
-                   a == "--layout") {
+                   a == "--layout" || a == "--frame-times") {
             auto v = value();
             if (!v) return bad(std::string(a) + " wants a value");
             if (a == "--window") {
@@ -105,6 +106,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
                 o.shots = fs::path(*v);
             } else if (a == "--dump") {
                 o.dump = fs::path(*v);
+            } else if (a == "--frame-times") {
+                o.frameTimes = fs::path(*v);
+                o.session.drawEveryFrame = true;
             } else {
                 o.layout = std::string(*v);
             }
@@ -163,6 +167,10 @@ int run(const Options& o) {
     }
     config.shotsDir = o.shots ? *o.shots : fs::path(".");
     runner::Session session(config);
+    if (o.frameTimes && !session.recordFrameTimes(*o.frameTimes, &error)) {
+        std::cerr << "amber-trail-headless: " << error << "\n";
+        return kCannotWrite;
+    }
 
     int exit = kOk;
     if (o.layout) {

@@ -16,6 +16,7 @@
 #include "assets/generator/Pictures.h"
 #include "assets/generator/Skeletons.h"
 #include "assets/generator/Synth.h"
+#include "assets/generator/Templates.h"
 #include "assets/generator/View.h"
 #include "engine/io/PropertyList.h"
 
@@ -171,6 +172,9 @@ RunStats generatePack(const fs::path& sourceDir, const fs::path& outDir, int job
     for (const auto& f : jsonFiles(sourceDir / "skeletons"))
         skeletons.push_back(
             readSkeleton(f.stem().string(), SourceFile::load(f, displayName(sourceDir, f)), book));
+    for (const auto& f : jsonFiles(sourceDir / "skeletons" / "templates"))
+        for (auto& [name, file] : expandSkeletonTemplate(SourceFile::load(f, displayName(sourceDir, f))))
+            skeletons.push_back(readSkeleton(name, std::move(file), book));
 
     std::map<std::string, ArtFile> art = readArt(sourceDir);
     PackWriter pack(outDir);

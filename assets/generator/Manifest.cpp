@@ -22,7 +22,7 @@ void checkPictureName(const View& v, const std::string& name) {
 
 // One PICTURE entry, its range expanded.
 void readPictures(const View& v, std::vector<PictureEntry>& out) {
-    v.allowKeys({"name", "range", "kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
+    v.allowKeys({"name", "range", "kind", "size", "color", "colors", "accent", "glyph", "label", "variant", "caption"});
     std::string name = v["name"].str();
     if (!v.has("range")) {
         if (name.find("%d") != std::string::npos) v["name"].fail("\"%d\" in a name needs a \"range\"");
@@ -65,7 +65,7 @@ void readParticle(const View& v, Manifest& into) {
     if (p.name.size() < 7 || p.name.substr(p.name.size() - 6) != ".plist")
         v["name"].fail("a particle file name must end in .plist");
     View tv = v["texture"];
-    tv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant"});
+    tv.allowKeys({"kind", "size", "color", "colors", "accent", "glyph", "label", "variant", "caption"});
     p.texture = readPictureDescription(tv, std::nullopt, 0, std::nullopt);
     View ev = v["emitter"];
     ev.expectObject();

@@ -70,6 +70,9 @@ PictureDescription readPictureDescription(const View& v, std::optional<std::arra
     desc.glyph = v.str("glyph", "");
     desc.label = v.str("label", "");
     if (number) desc.label = expandNumber(desc.label, *number);
+    const std::string caption = v.str("caption", "bottom");
+    if (caption != "top" && caption != "bottom") v["caption"].fail("caption must be \"top\" or \"bottom\"");
+    desc.captionOnTop = caption == "top";
     desc.variant = v.integer("variant", index);
     if (desc.variant < 0) v["variant"].fail("variant must not be negative");
     return desc;
@@ -91,12 +94,14 @@ SurfacePtr renderPicture(const PictureDescription& desc) {
         double margin = std::max(1.0, std::min(w, h) * 0.04);
         area = area.inset(margin);
         area.h -= captionH;
+        if (desc.captionOnTop) area.y += captionH;
     }
     Pen pen(cr, area, desc, main, accent);
     kind->paint(pen);
 
     if (caption) {
-        Box pill{w * 0.06, h - captionH - std::max(1.0, h * 0.01), w * 0.88, captionH};
+        const double pillY = desc.captionOnTop ? std::max(1.0, h * 0.01) : h - captionH - std::max(1.0, h * 0.01);
+        Box pill{w * 0.06, pillY, w * 0.88, captionH};
         Pen lp(cr, Box{0, 0, w, h}, desc, main, accent);
         lp.rrect(pill, captionH / 2);
         lp.fill(Rgba{1, 1, 1, 0.82});

@@ -20,6 +20,9 @@ struct PictureDescription {
     std::optional<Rgba> color, accent;
     std::string glyph, label;
     int variant = 0;
+    // The label's pill at the top instead of the bottom (list items, whose bottom edge carries
+    // the game's reward badge).
+    bool captionOnTop = false;
     bool operator==(const PictureDescription&) const = default;
 };
 
@@ -32,8 +35,8 @@ bool isKnownKind(const std::string& kind);
 std::vector<std::string> knownKinds();
 
 // The keys readPictureDescription reads.
-inline constexpr const char* kPictureDescriptionKeys[] = {"kind",   "size",  "color", "colors",
-                                                          "accent", "glyph", "label", "variant"};
+inline constexpr const char* kPictureDescriptionKeys[] = {"kind",  "size",  "color",   "colors", "accent",
+                                                          "glyph", "label", "variant", "caption"};
 
 // Reads the PICTURE keys other than name/range from `v` (see docs/formats/manifest.md). `size`
 // may be absent when `defaultSize` is given (layout nodes, skeleton regions). `index` is the

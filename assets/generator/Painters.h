@@ -33,6 +33,8 @@ void paintShoes(Pen&);
 void paintHair(Pen&);
 void paintNecklace(Pen&);
 void paintEarring(Pen&);
+void paintEarringsWorn(Pen&);
+void paintShoesWorn(Pen&);
 void paintCrown(Pen&);
 void paintHat(Pen&);
 void paintOrnament(Pen&);
@@ -52,6 +54,20 @@ void paintCotton(Pen&);
 void paintCrutch(Pen&);
 void paintMirror(Pen&);
 void paintSponge(Pen&);
+// Treatment room (PaintersTreatment.cpp)
+void paintScalpel(Pen&);
+void paintSplinter(Pen&);
+void paintRetractor(Pen&);
+void paintWound(Pen&);
+void paintTear(Pen&);
+void paintSpool(Pen&);
+void paintBed(Pen&);
+void paintScrape(Pen&);
+void paintBlood(Pen&);
+void paintDashes(Pen&);
+void paintThreadNeedle(Pen&);
+void paintSwab(Pen&);
+void paintOintment(Pen&);
 void paintEye(Pen&);
 void paintIris(Pen&);
 void paintBrow(Pen&);
@@ -61,6 +77,17 @@ void paintCheeks(Pen&);
 void paintMouth(Pen&);
 void paintSwatch(Pen&);
 void paintPaint(Pen&);
+// The makeup room's desk tools and face (PaintersMakeup.cpp)
+void paintPencil(Pen&);
+void paintWand(Pen&);
+void paintSoftBrush(Pen&);
+void paintCasket(Pen&);
+void paintBareFace(Pen&);
+void paintIrises(Pen&);
+void paintClosedEyes(Pen&);
+void paintEarPair(Pen&);
+void paintFringe(Pen&);
+void paintMane(Pen&);
 // Furniture and UI (PaintersUi.cpp)
 void paintButton(Pen&);
 void paintTab(Pen&);
@@ -111,6 +138,8 @@ void paintArm(Pen&);
 void paintLeg(Pen&);
 void paintWing(Pen&);
 void paintTail(Pen&);
+// The colour wheel (PaintersPeacock.cpp)
+void paintPalette(Pen&);
 // Instruments and notes (PaintersConcert.cpp)
 void paintGuitar(Pen&);
 void paintKeyboard(Pen&);
@@ -123,5 +152,9 @@ void paintTotemBand(Pen&);
 void paintTotemFace(Pen&);
 void paintChest(Pen&);
 void paintChestOpen(Pen&);
+// The hair salon (PaintersSalon.cpp)
+void paintHairdo(Pen&);
+void paintSitter(Pen&);
+void paintSalonTool(Pen&);
 
 }  // namespace assetgen

@@ -97,7 +97,9 @@ void paintPanel(Pen& p) {
 }
 
 void paintPlate(Pen& p) {
-    Box b = p.b.square();
+    // A tall plate is a card in its upper part: the game centres a list's plate on the bottom
+    // edge of the item picture, so the card must reach up over the whole picture.
+    Box b = p.b.h > p.b.w * 1.4 ? p.b.part(0, 0, 1, 0.58) : p.b.square();
     p.rrect(b, b.w * 0.22);
     p.fillOutline(lighter(p.main, 0.55), p.main);
     p.rrect(b.inset(b.w * 0.09), b.w * 0.16);

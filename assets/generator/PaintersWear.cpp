@@ -284,35 +284,84 @@ void paintNecklace(Pen& p) {
     q.shine(0.46, 0.74, 0.025, 0.02, 0.6);
 }
 
+namespace {
+
+// One earring hanging from its hook at fx of the square pen's width.
+void earringAt(Pen& q, double fx) {
+    cairo_arc(q.cr, q.X(fx), q.Y(0.16), q.S(0.07), M_PI, 2.2 * M_PI);
+    q.stroke(darker(q.accent, 0.2), q.lw());
+    q.moveF(fx, 0.23);
+    q.lineF(fx, 0.38);
+    q.stroke(darker(q.accent, 0.2), q.lw());
+    q.circlePx(q.X(fx), q.Y(0.24), q.S(0.035));
+    q.fillOutline(q.accent);
+    double cx = q.X(fx), cy = q.Y(0.6);
+    switch (q.desc.variant % 3) {
+        case 0:  // drop
+            cairo_move_to(q.cr, cx, q.Y(0.38));
+            cairo_curve_to(q.cr, cx + q.S(0.16), q.Y(0.58), cx + q.S(0.12), q.Y(0.82), cx, q.Y(0.82));
+            cairo_curve_to(q.cr, cx - q.S(0.12), q.Y(0.82), cx - q.S(0.16), q.Y(0.58), cx, q.Y(0.38));
+            q.fillOutline(q.main);
+            break;
+        case 1:  // hoop
+            q.circlePx(cx, cy, q.S(0.15));
+            q.stroke(darker(q.main, 0.3), q.lw() * 3.2);
+            q.circlePx(cx, cy, q.S(0.15));
+            q.stroke(q.main, q.lw() * 1.8);
+            break;
+        default:
+            q.starPath(cx, cy, q.S(0.16), q.S(0.07), 5, 0);
+            q.fillOutline(q.main);
+    }
+    q.shine(fx - 0.03, 0.56, 0.02, 0.03, 0.6);
+}
+
+// A foot seen from the front: sole, toe cap and the style's strap, bow or boot shaft.
+void shoeFront(Pen& q, const Rgba& c, const Rgba& accent, int variant) {
+    if (variant % 3 == 2) {  // boot: a shaft up the shin with a cuff
+        q.rrectF(0.2, 0.04, 0.6, 0.66, 0.1);
+        q.fillOutline(c);
+        q.rrectF(0.16, 0.02, 0.68, 0.14, 0.06);
+        q.fillOutline(accent);
+    }
+    q.rrectF(0.06, 0.8, 0.88, 0.14, 0.06);
+    q.fillOutline(darker(c, 0.3));
+    q.moveF(0.1, 0.86);
+    q.curveF(0.04, 0.4, 0.96, 0.4, 0.9, 0.86);
+    cairo_close_path(q.cr);
+    q.fillOutline(c);
+    if (variant % 3 == 0) {  // flat with a bow
+        bow(q, 0.5, 0.6, 0.16, accent);
+    } else if (variant % 3 == 1) {  // strap shoe with a button
+        q.rrectF(0.14, 0.5, 0.72, 0.1, 0.04);
+        q.fillOutline(accent);
+        q.circlePx(q.X(0.7), q.Y(0.55), q.S(0.05));
+        q.fillOutline(lighter(accent, 0.3));
+    }
+    q.shine(0.38, 0.66, 0.1, 0.04, 0.45);
+}
+
+}  // namespace
+
 void paintEarring(Pen& p) {
     Pen q = p.within(p.b.square());
-    for (double fx : {0.3, 0.7}) {
-        cairo_arc(q.cr, q.X(fx), q.Y(0.16), q.S(0.07), M_PI, 2.2 * M_PI);
-        q.stroke(darker(q.accent, 0.2), q.lw());
-        q.moveF(fx, 0.23);
-        q.lineF(fx, 0.38);
-        q.stroke(darker(q.accent, 0.2), q.lw());
-        q.circlePx(q.X(fx), q.Y(0.24), q.S(0.035));
-        q.fillOutline(q.accent);
-        double cx = q.X(fx), cy = q.Y(0.6);
-        switch (q.desc.variant % 3) {
-            case 0:  // drop
-                cairo_move_to(q.cr, cx, q.Y(0.38));
-                cairo_curve_to(q.cr, cx + q.S(0.16), q.Y(0.58), cx + q.S(0.12), q.Y(0.82), cx, q.Y(0.82));
-                cairo_curve_to(q.cr, cx - q.S(0.12), q.Y(0.82), cx - q.S(0.16), q.Y(0.58), cx, q.Y(0.38));
-                q.fillOutline(q.main);
-                break;
-            case 1:  // hoop
-                q.circlePx(cx, cy, q.S(0.15));
-                q.stroke(darker(q.main, 0.3), q.lw() * 3.2);
-                q.circlePx(cx, cy, q.S(0.15));
-                q.stroke(q.main, q.lw() * 1.8);
-                break;
-            default:
-                q.starPath(cx, cy, q.S(0.16), q.S(0.07), 5, 0);
-                q.fillOutline(q.main);
-        }
-        q.shine(fx - 0.03, 0.56, 0.02, 0.03, 0.6);
+    for (double fx : {0.3, 0.7}) earringAt(q, fx);
+}
+
+void paintEarringsWorn(Pen& p) {
+    // One earring under each ear: the box spans the face, the earrings hang at its two ends.
+    const Box& b = p.b;
+    for (double cx : {b.x + b.h * 0.5, b.x + b.w - b.h * 0.5}) {
+        Pen q = p.within(Box{cx - b.h * 0.5, b.y, b.h, b.h});
+        earringAt(q, 0.5);
+    }
+}
+
+void paintShoesWorn(Pen& p) {
+    // Upright on the two feet, which stand a quarter of the box in from either side.
+    for (double fx : {0.07, 0.55}) {
+        Pen q = p.within(p.b.part(fx, 0, 0.38, 1));
+        shoeFront(q, p.main, p.accent, p.desc.variant);
     }
 }
 

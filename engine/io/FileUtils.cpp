@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 
+constexpr const char* kTemporarySuffix = ".tmp-";
+
 struct Fd {
     int fd = -1;
     explicit Fd(int f) : fd(f) {}
@@ -86,7 +88,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* data, si
     };
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + kTemporarySuffix + "XXXXXX";
     Fd file(::mkstemp(temp.data()));
     if (file.fd < 0) return fail(describe("cannot create a temporary file beside", path));
     auto discard = [&](const char* what) {
@@ -106,6 +108,25 @@ bool writeFileAtomically(const std::filesystem::path& path, const void* data, si
     // The new file is in place; a folder that cannot be synced only weakens durability.
     if (dir.fd >= 0) ::fsync(dir.fd);
     return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& path,
+                           std::filesystem::file_time_type::duration minAge) {
+    namespace fs = std::filesystem;
+    const std::string prefix = path.filename().string() + kTemporarySuffix;
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Exactly the names mkstemp makes: the prefix and six more characters.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || now - it->last_write_time(fileEc) < minAge || fileEc) continue;
+        if (fs::remove(it->path(), fileEc)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes. Reentrant: callable from any thread.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -24,5 +25,11 @@ std::optional<std::vector<uint8_t>> readWholeFile(const std::filesystem::path& p
 // folder. The temporary file never survives a failure. Returns false and says why in `error`.
 bool writeFileAtomically(const std::filesystem::path& path, const void* data, size_t size,
                          std::string* error = nullptr);
+
+// Removes the temporary files a writeFileAtomically of `path` left behind when the process was
+// killed mid-write, leaving those younger than `minAge` (another writer may be using them).
+// Returns how many were removed.
+int removeStaleTemporaries(const std::filesystem::path& path,
+                           std::filesystem::file_time_type::duration minAge = std::chrono::seconds(10));
 
 }  // namespace engine

@@ -349,10 +349,13 @@ const NodeType& nodeTypeOf(const Node* node) {
     return kNodeTypes[std::size(kNodeTypes) - 1];
 }
 
-// Nodes whose content size comes from their picture or text.
+// Nodes whose content size comes from their picture or text. A sprite or bar whose picture
+// is missing or refused has none (it is 0 x 0): it takes the layout's size, so that a button
+// without its picture can still be touched.
 bool hasOwnSize(const Node* node) {
-    return dynamic_cast<const Sprite*>(node) || dynamic_cast<const LoadingBar*>(node) ||
-           dynamic_cast<const Label*>(node);
+    if (dynamic_cast<const Label*>(node)) return true;
+    return (dynamic_cast<const Sprite*>(node) || dynamic_cast<const LoadingBar*>(node)) &&
+           node->getContentSize() != Size::ZERO;
 }
 
 // --- Building ---------------------------------------------------------------------------
@@ -457,7 +460,7 @@ void writeCommon(const Node* n, const Node* fresh, ordered_json& j) {
         j["anchor"] = pairJson(n->getAnchorPoint().x, n->getAnchorPoint().y);
     if (n->getContentSize() != fresh->getContentSize()) {
         j["size"] = pairJson(n->getContentSize().width, n->getContentSize().height);
-        if (hasOwnSize(n)) j["stretch"] = true;
+        if (hasOwnSize(fresh)) j["stretch"] = true;
     }
     if (n->getScaleX() != fresh->getScaleX() || n->getScaleY() != fresh->getScaleY())
         j["scale"] = n->getScaleX() == n->getScaleY() ? number(n->getScaleX())

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/io/AssetPack.h"
@@ -277,6 +278,7 @@ private:
         std::vector<pugi::xml_node> children;
         if (!elements(node, children)) return false;
         PlistValue::Dict entries;
+        std::unordered_set<std::string> keys;  // a sheet may hold many thousand frames
         for (size_t i = 0; i < children.size(); i += 2) {
             if (std::string_view(children[i].name()) != "key") {
                 return fail(children[i],
@@ -287,9 +289,7 @@ private:
             if (i + 1 >= children.size() || std::string_view(children[i + 1].name()) == "key") {
                 return fail(children[i], "key \"" + clip(key) + "\" has no value");
             }
-            for (const auto& entry : entries) {
-                if (entry.first == key) return fail(children[i], "key \"" + clip(key) + "\" appears twice");
-            }
+            if (!keys.insert(key).second) return fail(children[i], "key \"" + clip(key) + "\" appears twice");
             PlistValue value;
             if (!readValue(children[i + 1], depth, value)) return false;
             entries.emplace_back(std::move(key), std::move(value));

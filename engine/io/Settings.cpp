@@ -208,6 +208,7 @@ void Settings::setDirectory(const fs::path& folder) {
     _directory = folder;
     _loaded = false;
     _writeBlocked = false;
+    _blockReported = false;
     _values.clear();
     _changed.clear();
 }
@@ -233,15 +234,22 @@ std::optional<SettingValues> Settings::readFile() {
     } else {
         why = "unreadable: " + ec.message();
     }
+    if (setAside(why)) return SettingValues{};
+    return std::nullopt;
+}
+
+bool Settings::setAside(const std::string& why) {
+    fs::path file = getFilePath();
     std::string moveWhy;
     if (auto target = moveAside(file, moveWhy)) {
         log("settings", "%s: %s; moved to %s, starting empty", file.c_str(), why.c_str(), target->c_str());
-        return SettingValues{};
+        return true;
     }
-    log("settings", "%s: %s; cannot move it aside (%s), so it will not be written", file.c_str(), why.c_str(),
-        moveWhy.c_str());
-    _writeBlocked = true;
-    return std::nullopt;
+    if (!_writeBlocked)
+        log("settings", "%s: %s; cannot move it aside (%s), so it will not be written", file.c_str(),
+            why.c_str(), moveWhy.c_str());
+    _writeBlocked = _blockReported = true;
+    return false;
 }
 
 void Settings::ensureLoaded() {
@@ -252,7 +260,37 @@ void Settings::ensureLoaded() {
         log("settings", "no data folder (neither XDG_DATA_HOME nor HOME is set); settings stay in memory");
         return;
     }
+    if (int removed = removeStaleTemporaries(getFilePath()))
+        log("settings", "%s: removed %d temporary file(s) of an interrupted write", getDirectory().c_str(),
+            removed);
     if (auto values = readFile()) _values = std::move(*values);
+}
+
+namespace {
+
+const char* typeName(const SettingValue& value) {
+    return std::holds_alternative<bool>(value)  ? "boolean"
+           : std::holds_alternative<int>(value) ? "integer"
+                                                : "string";
+}
+
+}  // namespace
+
+template <class T>
+T Settings::get(const std::string& key, const T& fallback) {
+    ensureLoaded();
+    auto it = _values.find(key);
+    if (it == _values.end()) return fallback;
+    if (const T* v = std::get_if<T>(&it->second)) return *v;
+    if (_changed.count(key) || _writeBlocked) return fallback;
+    // The file says something the game never wrote: trust none of it.
+    if (!setAside("key \"" + encode(key) + "\" holds a " + typeName(it->second) + " where a " +
+                  typeName(SettingValue(T())) + " is expected"))
+        return fallback;
+    SettingValues kept;
+    for (const std::string& k : _changed) kept[k] = _values[k];
+    _values = std::move(kept);
+    return fallback;
 }
 
 void Settings::set(const std::string& key, SettingValue value) {
@@ -262,32 +300,26 @@ void Settings::set(const std::string& key, SettingValue value) {
 }
 
 bool Settings::getBoolForKey(const std::string& key, bool fallback) {
-    ensureLoaded();
-    auto it = _values.find(key);
-    const bool* v = it == _values.end() ? nullptr : std::get_if<bool>(&it->second);
-    return v ? *v : fallback;
+    return get(key, fallback);
 }
 
 int Settings::getIntegerForKey(const std::string& key, int fallback) {
-    ensureLoaded();
-    auto it = _values.find(key);
-    const int* v = it == _values.end() ? nullptr : std::get_if<int>(&it->second);
-    return v ? *v : fallback;
+    return get(key, fallback);
 }
 
 std::string Settings::getStringForKey(const std::string& key, const std::string& fallback) {
-    ensureLoaded();
-    auto it = _values.find(key);
-    const std::string* v = it == _values.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return v ? *v : fallback;
+    return get(key, fallback);
 }
 
 bool Settings::flush() {
     ensureLoaded();
     fs::path folder = getDirectory();
     if (folder.empty() || _writeBlocked) {
-        log("settings", "not written: %s",
-            folder.empty() ? "no data folder" : "the old file could not be moved aside");
+        // Said once: the game flushes after every change.
+        if (!_blockReported)
+            log("settings", "not written: %s",
+                folder.empty() ? "no data folder" : "the old file could not be moved aside");
+        _blockReported = true;
         return false;
     }
     if (_changed.empty()) return true;

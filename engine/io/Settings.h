@@ -2,8 +2,10 @@
 // The stored key/value settings (booleans, integers, strings) kept in "settings.xml" in the
 // data folder: $XDG_DATA_HOME/amber-trail (default ~/.local/share/amber-trail) or the folder
 // given to setDirectory. Setters change memory only; flush() writes the file atomically. A
-// corrupt or unreadable file is renamed to settings.xml.corrupt-N (never overwritten) and the
-// store starts empty. Format: docs/formats/settings.md. Main thread only.
+// corrupt or unreadable file, or one holding a key with another type than the one asked for,
+// is renamed to settings.xml.corrupt-N (never overwritten), logged once, and the store starts
+// empty. Temporary files a killed flush left beside it are removed when the file is first read.
+// Format: docs/formats/settings.md. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +40,9 @@ public:
     std::filesystem::path getDirectory() const;
     std::filesystem::path getFilePath() const { return getDirectory() / "settings.xml"; }
 
-    // A missing key, or one stored with another type, reads as `fallback`.
+    // A missing key reads as `fallback`. So does one the file holds with another type (money
+    // as a string): the file is then treated as corrupt (moved aside; the keys set in this run
+    // are kept). A key this run set with another type is the program's own mistake.
     bool getBoolForKey(const std::string& key, bool fallback = false);
     int getIntegerForKey(const std::string& key, int fallback = 0);
     std::string getStringForKey(const std::string& key, const std::string& fallback = "");
@@ -54,6 +58,10 @@ public:
 
 private:
     void ensureLoaded();
+    template <class T>
+    T get(const std::string& key, const T& fallback);
+    // Moves the file aside because of `why`; false (and writing blocked) when it cannot be.
+    bool setAside(const std::string& why);
     void set(const std::string& key, SettingValue value);
     // The file's values; a corrupt one is moved aside. Nullopt when it can be neither read nor
     // moved (the store must then not write over it).
@@ -62,6 +70,7 @@ private:
     std::filesystem::path _directory;
     bool _loaded = false;
     bool _writeBlocked = false;
+    bool _blockReported = false;
     SettingValues _values;
     std::set<std::string> _changed;
 };

@@ -89,7 +89,11 @@ void Director::tick(float dt) {
     _inputQueue->deliver(*_eventDispatcher);
     _scheduler->update(dt);
     if (_nextScene) setNextScene();
-    if (_drawingEnabled) drawFrame();
+    if (_tickObserver) _tickObserver(TickPhase::Updated);
+    if (_drawingEnabled) {
+        drawFrame();
+        if (_tickObserver) _tickObserver(TickPhase::Drawn);
+    }
     ++_frames;
     _time += dt;
     AutoreleasePool::getInstance().clear();

@@ -72,6 +72,10 @@ public:
     void reset();
     // Called at the end of each drawn frame (the runners present it).
     void setFramePresenter(std::function<void()> presenter) { _presenter = std::move(presenter); }
+    // Told inside tick when the update is done and, on drawn frames, when the drawing is done,
+    // so a runner can time the two parts of a frame (the engine itself reads no clock).
+    enum class TickPhase { Updated, Drawn };
+    void setTickObserver(std::function<void(TickPhase)> observer) { _tickObserver = std::move(observer); }
 
 private:
     Director();
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<InputQueue> _inputQueue;
     std::unique_ptr<Renderer> _renderer;
     std::function<void()> _presenter;
+    std::function<void(TickPhase)> _tickObserver;
 };
 
 }  // namespace engine

@@ -19,28 +19,62 @@ bool Skin::addAttachment(int slotIndex, std::string name, std::unique_ptr<Attach
     return true;
 }
 
+namespace {
+
+int lookUp(const std::unordered_map<std::string, int>& index, const std::string& name) {
+    auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+}
+
+// Indexes `name` as the next place in `list` and appends `item`; false when the name is taken.
+template <class T>
+bool append(std::unordered_map<std::string, int>& index, std::vector<T>& list, const std::string& name,
+            T item) {
+    if (!index.emplace(name, int(list.size())).second) return false;
+    list.push_back(std::move(item));
+    return true;
+}
+
+}  // namespace
+
 int SkeletonData::findBoneIndex(const std::string& boneName) const {
-    for (const BoneData& b : bones)
-        if (b.name == boneName) return b.index;
-    return -1;
+    return lookUp(_boneIndex, boneName);
 }
 
 int SkeletonData::findSlotIndex(const std::string& slotName) const {
-    for (const SlotData& s : slots)
-        if (s.name == slotName) return s.index;
-    return -1;
+    return lookUp(_slotIndex, slotName);
 }
 
 const Skin* SkeletonData::findSkin(const std::string& skinName) const {
-    for (const auto& s : skins)
-        if (s->getName() == skinName) return s.get();
-    return nullptr;
+    int i = lookUp(_skinIndex, skinName);
+    return i < 0 ? nullptr : skins[size_t(i)].get();
 }
 
 const SkeletonAnimation* SkeletonData::findAnimation(const std::string& animationName) const {
-    for (const auto& a : animations)
-        if (a->getName() == animationName) return a.get();
-    return nullptr;
+    int i = lookUp(_animationIndex, animationName);
+    return i < 0 ? nullptr : animations[size_t(i)].get();
+}
+
+bool SkeletonData::addBone(BoneData bone) {
+    bone.index = int(bones.size());
+    std::string name = bone.name;
+    return append(_boneIndex, bones, name, std::move(bone));
+}
+
+bool SkeletonData::addSlot(SlotData slot) {
+    slot.index = int(slots.size());
+    std::string name = slot.name;
+    return append(_slotIndex, slots, name, std::move(slot));
+}
+
+bool SkeletonData::addSkin(std::unique_ptr<Skin> skin) {
+    std::string name = skin->getName();
+    return append(_skinIndex, skins, name, std::move(skin));
+}
+
+bool SkeletonData::addAnimation(std::unique_ptr<SkeletonAnimation> animation) {
+    std::string name = animation->getName();
+    return append(_animationIndex, animations, name, std::move(animation));
 }
 
 }  // namespace engine

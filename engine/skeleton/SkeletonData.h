@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,13 @@ public:
     const SkeletonAnimation* findAnimation(const std::string& animationName) const;
     const Skin* getDefaultSkin() const { return defaultSkin; }
 
+    // The reader's appends: each indexes the name and answers false (adding nothing) when
+    // the name is already taken. A bone's or slot's index is its place in the list.
+    bool addBone(BoneData bone);
+    bool addSlot(SlotData slot);
+    bool addSkin(std::unique_ptr<Skin> skin);
+    bool addAnimation(std::unique_ptr<SkeletonAnimation> animation);
+
     std::string name;             // the skeleton's name for logs ("Chris")
     std::vector<BoneData> bones;  // parents before children
     std::vector<SlotData> slots;  // setup draw order
@@ -83,6 +91,10 @@ public:
     ~SkeletonData();
     SkeletonData(const SkeletonData&) = delete;
     SkeletonData& operator=(const SkeletonData&) = delete;
+
+private:
+    // Name → place in the lists above, so that no lookup walks a list.
+    std::unordered_map<std::string, int> _boneIndex, _slotIndex, _skinIndex, _animationIndex;
 };
 
 }  // namespace engine

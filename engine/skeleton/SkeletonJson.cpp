@@ -15,6 +15,10 @@ using namespace skeleton_json;
 namespace {
 
 constexpr size_t kMaxMeshVertices = 65535;  // indices are 16 bits
+// Far above any real skeleton (ours have tens of bones and slots, hundreds of attachments and
+// keys): a file claiming more is refused rather than read at length.
+constexpr size_t kMaxBones = 2000, kMaxSlots = 2000, kMaxSkins = 1000, kMaxAnimations = 1000;
+constexpr size_t kMaxAttachments = 20000, kMaxKeys = 100000;
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -63,15 +67,27 @@ private:
         int version = 1;
         if (!optInt(json, "version", 0, 1000, version, _faults)) return false;
         if (version != 1) return _faults.fail("version %d is not 1", version);
-        for (const Json& b : optArray(json, "bones", _faults))
+        const Json &bones = optArray(json, "bones", _faults), &slots = optArray(json, "slots", _faults),
+                   &skins = optArray(json, "skins", _faults),
+                   &animations = optArray(json, "animations", _faults);
+        if (!within(bones, kMaxBones, "bones") || !within(slots, kMaxSlots, "slots") ||
+            !within(skins, kMaxSkins, "skins") || !within(animations, kMaxAnimations, "animations"))
+            return false;
+        for (const Json& b : bones)
             if (!readBone(b)) return false;
-        for (const Json& s : optArray(json, "slots", _faults))
+        for (const Json& s : slots)
             if (!readSlot(s)) return false;
-        for (const Json& s : optArray(json, "skins", _faults))
+        for (const Json& s : skins)
             if (!readSkin(s)) return false;
-        for (const Json& a : optArray(json, "animations", _faults))
+        for (const Json& a : animations)
             if (!readAnimation(a)) return false;
         return _faults.ok();
+    }
+
+    bool within(const Json& list, size_t most, const char* what) {
+        if (list.size() > most)
+            return _faults.fail("%zu %s, more than the %zu allowed", list.size(), what, most);
+        return true;
     }
 
     // --- Setup pose -------------------------------------------------------------------
@@ -91,8 +107,6 @@ private:
             !optNumber(json, "shearX", bone.shearX, _faults) ||
             !optNumber(json, "shearY", bone.shearY, _faults))
             return _faults.in("bone \"" + bone.name + "\"");
-        if (_data->findBoneIndex(bone.name) >= 0)
-            return _faults.fail("bone \"%s\" appears twice", bone.name.c_str());
         if (!parent.empty()) {
             bone.parent = _data->findBoneIndex(parent);
             if (bone.parent < 0)
@@ -100,7 +114,8 @@ private:
                                     parent.c_str());
         }
         bone.x *= _scale, bone.y *= _scale, bone.length *= _scale;
-        _data->bones.push_back(std::move(bone));
+        std::string name = bone.name;
+        if (!_data->addBone(std::move(bone))) return _faults.fail("bone \"%s\" appears twice", name.c_str());
         return true;
     }
 
@@ -132,8 +147,6 @@ private:
             !optString(json, "attachment", slot.attachmentName, _faults) ||
             !optString(json, "blend", blend, _faults))
             return _faults.in("slot \"" + slot.name + "\"");
-        if (_data->findSlotIndex(slot.name) >= 0)
-            return _faults.fail("slot \"%s\" appears twice", slot.name.c_str());
         slot.bone = _data->findBoneIndex(bone);
         if (slot.bone < 0)
             return _faults.fail("slot \"%s\": no bone \"%s\"", slot.name.c_str(), bone.c_str());
@@ -141,7 +154,8 @@ private:
             slot.blend = SlotBlend::Additive;
         else if (blend != "normal")
             return _faults.fail("slot \"%s\": blend \"%s\" is unknown", slot.name.c_str(), blend.c_str());
-        _data->slots.push_back(std::move(slot));
+        std::string name = slot.name;
+        if (!_data->addSlot(std::move(slot))) return _faults.fail("slot \"%s\" appears twice", name.c_str());
         return true;
     }
 
@@ -157,8 +171,9 @@ private:
         for (const Json& a : optArray(json, "attachments", _faults))
             if (!readAttachment(a, *skin)) return _faults.in("skin \"" + name + "\"");
         if (!_faults.ok()) return _faults.in("skin \"" + name + "\"");
-        if (name == "default") _data->defaultSkin = skin.get();
-        _data->skins.push_back(std::move(skin));
+        const Skin* added = skin.get();
+        if (!_data->addSkin(std::move(skin))) return _faults.fail("skin \"%s\" appears twice", name.c_str());
+        if (name == "default") _data->defaultSkin = added;
         return true;
     }
 
@@ -168,6 +183,8 @@ private:
         if (!needString(json, "slot", slotName, _faults) || !needString(json, "name", name, _faults) ||
             !optString(json, "type", type, _faults))
             return false;
+        if (++_attachments > kMaxAttachments)
+            return _faults.fail("more than the %zu attachments allowed", kMaxAttachments);
         int slot = _data->findSlotIndex(slotName);
         if (slot < 0)
             return _faults.fail("attachment \"%s\": no slot \"%s\"", name.c_str(), slotName.c_str());
@@ -337,6 +354,7 @@ private:
     // The key's time, which must not go back.
     bool keyTime(const Json& key, float& previous, float& time) {
         if (!key.is_object()) return _faults.fail("a key is not an object");
+        if (++_keys > kMaxKeys) return _faults.fail("more than the %zu keys allowed", kMaxKeys);
         time = 0;
         if (!optNumber(key, "time", time, _faults)) return false;
         if (time < 0) return _faults.fail("negative key time");
@@ -468,7 +486,7 @@ private:
             if (!drawOrderTimeline(*order, timelines)) return _faults.in("animation \"" + name + "\"");
         if (!_faults.ok()) return _faults.in("animation \"" + name + "\"");
         for (const auto& t : timelines) duration = std::max(duration, t->lastKeyTime());
-        _data->animations.push_back(
+        _data->addAnimation(
             std::make_unique<SkeletonAnimation>(name, duration, std::move(timelines), _data->bones.size()));
         return true;
     }
@@ -479,6 +497,7 @@ private:
     Faults _faults;
     std::shared_ptr<SkeletonData> _data;
     std::vector<std::string> _missingRegions;
+    size_t _attachments = 0, _keys = 0;  // read so far, across the whole file
 };
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include "game/app/SelectScene.h"
 #include "game/host/ADManager.h"
 #include "game/rooms/DressUpMediator.h"
+#include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
+#include "game/rooms/UI_kongque.h"
 #include "game/rooms/UI_tuteng.h"
 #include "game/rooms/UI_yeying.h"
+#include "game/rooms/UI_zhengli.h"
+#include "game/rooms/UI_zhiliao.h"
 
 namespace {
 
@@ -26,29 +30,37 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 1}}}},
     {.house = kHouseMakeup,
      .music = "bg_huazhuang.mp3",
+     .create = &MakeUpMediator::createRoom,
      .card = {.shown = true, .voice = "chahua_velda2.mp3", .position = {89, 93}, .wait = 8.0f},
      .rewardRank = 1,
+     .resetClassState = &MakeUpMediator::resetClassState,
      .pageCount = 10,
      .bgLayout = "bg_guanka2.csb",
      .stage = {{{"guanka2.csb", "center", 0}}}},
     {.house = kHousePeacock,
      .music = "bg_kongque.mp3",
+     .create = &UI_kongque::createRoom,
      .card = {.shown = true, .voice = "chahua_velda3.mp3", .position = {62, 101}, .wait = 3.0f},
      .rewardRank = 3,
+     .resetClassState = &UI_kongque::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .bgLayout = "bg_guanka3.csb",
      .stage = {{{"null.csb", "center", 0}, {"guanka3_ui2.csb", "bottom", 0}}}},
     {.house = kHouseTidyUp,
      .music = "bg_zhengli.mp3",
+     .create = &UI_zhengli::createRoom,
      .card = {.shown = true, .voice = "chahua_alina4.mp3", .position = {86, 85}, .wait = 3.0f},
      .rewardRank = 5,
+     .resetClassState = &UI_zhengli::resetClassState,
      .bgLayout = "bg_guanka4.csb",
      .bgSkeleton = "guanka4_beijing",
      .stage = {{{"guanka4.csb", "center", 0}, {"guanka4_ui.csb", "left_center", 0}}}},
     {.house = kHouseTreatment,
      .music = "bg_zhiliao.mp3",
+     .create = &UI_zhiliao::createRoom,
      .card = {.shown = true, .voice = "chahua_chris5.mp3", .position = {61, 95}, .wait = 3.0f},
      .rewardRank = 4,
+     .resetClassState = &UI_zhiliao::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .bgLayout = "null.csb",
      .bgSkeleton = "guanka5beijing_houceng",

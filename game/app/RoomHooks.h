@@ -4,6 +4,8 @@
 // find them there with a dynamic_cast, so none of them names a room. Main thread only.
 #include <vector>
 
+#include "game/app/RoomDump.h"
+
 namespace engine {
 class Node;
 }
@@ -44,4 +46,11 @@ public:
     virtual ~RewardRoomHooks() = default;
     virtual void addRewardIcon() {}
     virtual void listRewardIconRefresh() {}
+};
+
+// A room that shows its state to scripts (the state dump's game.room object).
+class DumpRoomHooks {
+public:
+    virtual ~DumpRoomHooks() = default;
+    virtual void describeRoom(RoomDump& room) const = 0;
 };

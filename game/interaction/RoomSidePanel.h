@@ -96,6 +96,7 @@ public:
     int getCategory() const { return _category; }
     // Marks tool `bit` used, then checkGongjuState.
     void setToolUsed(int bit);
+    bool isToolUsed(int bit) const { return bit >= 0 && bit < 32 && (_toolBits >> unsigned(bit)) & 1u; }
     void checkGongjuState();
 
     engine::Node* getPanel() const { return _panel; }

@@ -69,6 +69,8 @@ void DrawManager::addSpriteTexture() {
             _initImage->getHeight());
         return;
     }
+    for (const DrawImageIcon& icon : initImageIcons)
+        if (icon.image.get() == _initImage) texture->setPath(kPaintedPrefix + icon.name);
     drawSprite->setTexture(texture);
 }
 

@@ -58,6 +58,10 @@ public:
 
     // The byte offset of canvas point (x, y) — origin bottom left, y up — in `image`:
     // 4 · (x + W · (H − y)); -1 when that is outside the image's data (y = 0 is, for one).
+    // A canvas shown on its sprite is a texture whose path is this prefix and the canvas's
+    // file, so readers (the state dump) can tell painted pictures and their source apart.
+    static constexpr const char* kPaintedPrefix = "painted:";
+
     static int64_t pixelOffset(const engine::Image* image, int x, int y);
     // The four bytes (R, G, B, A) of canvas point (x, y) of `image`, for reading and writing
     // single pixels: null for x outside 0 ≤ x < W, for y outside 0 < y ≤ H (y = H is the top

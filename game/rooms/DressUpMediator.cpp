@@ -365,6 +365,19 @@ void DressUpMediator::onListClick(Sprite* picture, int index) {
     GameOther::changeGRAYNodeToWhite(picture);
 }
 
+void DressUpMediator::describeRoom(RoomDump& room) const {
+    GameData* d = GameData::getInstance();
+    room.set("category", _panel ? _panel->getCategory() : -1);
+    room.set("panelIn", _panel && _panel->isPanelIn());
+    std::vector<bool> used;
+    for (int c = 0; c < kCategories; ++c) used.push_back(_panel && _panel->isToolUsed(c));
+    room.set("used", used);
+    room.set("choices", std::vector<int>{d->getHairIndex(), d->getearringIndex(), d->getNecklaceIndex(),
+                                         d->getDressIndex(), d->getShoseIndex()});
+    room.set("flashing", _flash.queue());
+    room.set("done", GameData::flagAt(d->guankaDoneVector, 0, "guankaDoneVector"));
+}
+
 void DressUpMediator::react() {
     if (!_layers[kUpper] || !isIdle(_layers[kUpper])) return;
     const char* reaction = random(0, 1) == 0 ? "donghua1" : "donghua2";

@@ -27,7 +27,8 @@ using dressupListType = int;
 class DressUpMediator : public ButtonMediator,
                         public MenuRoomHooks,
                         public StoryRoomHooks,
-                        public RewardRoomHooks {
+                        public RewardRoomHooks,
+                        public DumpRoomHooks {
 public:
     enum Category { kHair = 0, kEarrings, kNecklaces, kDresses, kShoes, kCategories };
 
@@ -59,6 +60,9 @@ public:
     void initUI() override;
     // Badges the open list's reward items when a video became ready.
     void listRewardIconRefresh() override;
+    // For scripts: the open category, whether the rack is in, the categories used, the kept
+    // choices and the categories still flashing.
+    void describeRoom(RoomDump& room) const override;
     void initUpdate(float dt);
     void initSkeleton();
     // Puts the kept outfit back on, silently.

@@ -1,7 +1,6 @@
 #include "game/state/GameData.h"
 
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -19,7 +18,9 @@ constexpr int kGongjuKeys = 25;
 constexpr int kStartingPurse = 300;
 }  // namespace
 
-GameData::GameData() { loadConfiguration(); }
+GameData::GameData() {
+    loadConfiguration();
+}
 
 void GameData::loadConfiguration() {
     // Ad identifiers and the interstitial network's signature are never compiled in, logged
@@ -75,9 +76,9 @@ GameData* GameData::getInstance() {
     g_instance->setGongjuData();
     g_instance->setLaunchTimes();
     GameData* d = g_instance;
-    for (FlagList* list : {&d->eyeADVector, &d->hairADVector, &d->earringADVector, &d->necklaceADVector,
-                           &d->dressADVector, &d->shoesADVector, &d->dounongADVector, &d->tuanADVector,
-                           &d->toushiADVector, &d->guaigunADVector})
+    for (FlagList* list :
+         {&d->eyeADVector, &d->hairADVector, &d->earringADVector, &d->necklaceADVector, &d->dressADVector,
+          &d->shoesADVector, &d->dounongADVector, &d->tuanADVector, &d->toushiADVector, &d->guaigunADVector})
         list->assign(kFlagsPerList, false);
     d->setHuazhuangADVector(FlagList(kFlagsPerList, false));
     d->guankaDoneVector.assign(4, false);
@@ -87,7 +88,9 @@ GameData* GameData::getInstance() {
     return g_instance;
 }
 
-const GameData* GameData::peekInstance() { return g_instance; }
+const GameData* GameData::peekInstance() {
+    return g_instance;
+}
 
 void GameData::resetForTesting() {
     delete g_instance;
@@ -112,15 +115,16 @@ void GameData::initMakeupData() {
 void GameData::setGongjuData() {
     Settings& store = Settings::getInstance();
     FlagList gongju;
-    for (int i = 0; i < kGongjuKeys; ++i) gongju.push_back(store.getBoolForKey("gongju" + std::to_string(i), false));
+    for (int i = 0; i < kGongjuKeys; ++i)
+        gongju.push_back(store.getBoolForKey("gongju" + std::to_string(i), false));
     getInstance()->setGongjuVector(gongju);
 
     bool isFirstTimes = store.getBoolForKey("isFirstTimes", false);
-    store.setBoolForKey("isFirstTimes", true);
-    store.flush();
-
     int money = store.getIntegerForKey("money", 0);
     getInstance()->setMoney(!isFirstTimes && money == 0 ? kStartingPurse : money);
+    // One write for both: a run killed in between must not leave "first start done" without
+    // the starting purse.
+    store.setBoolForKey("isFirstTimes", true);
     store.setIntegerForKey("money", getInstance()->getMoney());
     store.flush();
 }

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "headless/runner/DemoConcertTotem.h"
+#include "headless/runner/DemoMakeup.h"
+#include "headless/runner/DemoTreatment.h"
 
 namespace runner {
 
@@ -74,7 +76,10 @@ wait 0.4
 expect /game/house == 14
 expect @veldacemian:/visible == true
 wait 2.1
-key back
+)";
+
+// Back to the title screen, out to the background and in again, and a reward video.
+constexpr const char* kToTitle = R"(key back
 wait 0.5
 expect @StartScene:/visible == true
 background
@@ -90,7 +95,8 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    std::string path = std::string(kFirstPath) + concertDemoSteps();
+    const std::string path =
+        std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() + treatmentDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

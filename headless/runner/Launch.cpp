@@ -39,6 +39,7 @@ GameHooks startGame(Start start) {
     GameHooks hooks;
     hooks.didEnterBackground = [] { app->applicationDidEnterBackground(); };
     hooks.willEnterForeground = [] { app->applicationWillEnterForeground(); };
+    addGameDescribers();
     hooks.dumpGame = [] { return dumpGameState(); };
     return hooks;
 }

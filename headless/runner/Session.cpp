@@ -79,7 +79,16 @@ void Session::runScene(engine::Scene* scene) {
 }
 
 void Session::frames(int count) {
-    for (int i = 0; i < count; ++i) director()->tick(kFrameSeconds);
+    for (int i = 0; i < count; ++i) {
+        if (_frameTimes.isOpen())
+            _frameTimes.tick(director(), kFrameSeconds);
+        else
+            director()->tick(kFrameSeconds);
+    }
+}
+
+bool Session::recordFrameTimes(const std::filesystem::path& file, std::string* error) {
+    return _frameTimes.open(file, error);
 }
 
 void Session::touchDown(engine::Vec2 p) {

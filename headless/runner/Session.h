@@ -11,6 +11,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/native/RecordingHost.h"
+#include "headless/runner/FrameTimes.h"
 #include "headless/runner/Launch.h"
 #include "headless/runner/StateDump.h"
 
@@ -46,6 +47,8 @@ public:
 
     // --- Time and input ------------------------------------------------------------
     void frames(int count);
+    // From now on every frame's update and draw times go to `file` as CSV.
+    bool recordFrameTimes(const std::filesystem::path& file, std::string* error);
     void touchDown(engine::Vec2 p);
     void touchMove(engine::Vec2 p);
     void touchUp(engine::Vec2 p);
@@ -66,6 +69,7 @@ public:
     engine::RecordingHost& host() { return *_host; }
 
 private:
+    FrameTimes _frameTimes;
     Config _config;
     std::unique_ptr<engine::RecordingHost> _host;
     GameHooks _hooks;

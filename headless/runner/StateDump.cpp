@@ -14,6 +14,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/skeleton/Attachment.h"
 #include "engine/skeleton/SkeletonNode.h"
 #include "headless/runner/NodeRef.h"
 
@@ -74,6 +75,14 @@ Json settingsObject() {
     return out;
 }
 
+// The atlas region an attachment shows (skins differ here while the attachment name does
+// not), or null.
+Json regionOf(const engine::Attachment* attachment) {
+    if (auto* region = dynamic_cast<const engine::RegionAttachment*>(attachment)) return region->path;
+    if (auto* mesh = dynamic_cast<const engine::MeshAttachment*>(attachment)) return mesh->path;
+    return nullptr;
+}
+
 Json skeletonObject(const engine::SkeletonNode& node) {
     std::string animation = node.getAnimationName(0);
     Json slots = Json::object();
@@ -82,6 +91,7 @@ Json skeletonObject(const engine::SkeletonNode& node) {
             const engine::Attachment* attachment = slot.getAttachment();
             const engine::Color4F& c = slot.getColor();
             slots[slot.getName()] = {{"attachment", attachment ? Json(attachment->getName()) : Json(nullptr)},
+                                     {"region", regionOf(attachment)},
                                      {"color", Json::array({c.r, c.g, c.b, c.a})}};
         }
     }

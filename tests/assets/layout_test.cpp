@@ -1,6 +1,7 @@
 // Every layout of the asset sets, read by the engine's layout reader, against the catalogue's
 // node tables: names under the right parents, kinds, child order, counts and start states.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,27 @@ bool hitTested(const Json& desc) {
            role.find("touch target") != std::string::npos;
 }
 
-// Checks one catalogue node under `parent`; appends every mismatch to `faults`.
+// Whether a free child name follows the catalogue's rule for it.
+bool followsRule(const std::string& name, const std::string& rule) {
+    if (name.empty()) return false;
+    if (rule == "any name not beginning with \"_\"") return name[0] != '_';
+    const std::string digit = "first character = digit ";
+    if (rule.rfind(digit, 0) == 0 && rule.size() == digit.size() + 1) return name[0] == rule.back();
+    return false;
+}
+
+// The `nth` child (from 0) whose name follows `rule`, or null.
+engine::Node* ruledChild(engine::Node* parent, const std::string& rule, int nth) {
+    for (engine::Node* child : parent->getChildren())
+        if (followsRule(child->getName(), rule) && nth-- == 0) return child;
+    return nullptr;
+}
+
+// Checks one catalogue node under `parent`; appends every mismatch to `faults`. Entries with
+// a free name are matched by their rule: the k-th entry of a rule (`ruled`) is the k-th child
+// following it.
 void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
-               std::vector<std::string>& faults) {
+               std::vector<std::string>& faults, int ruled = 0) {
     if (desc.value("certainty", "") == "optional") return;
     const auto& kids = parent->getChildren();
     engine::Node* node = nullptr;
@@ -44,6 +63,14 @@ void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
         }
         if (index >= 0 && (size_t(index) >= kids.size() || kids[size_t(index)] != node))
             faults.push_back(where(path, desc) + ": expected at child index " + std::to_string(index));
+    } else if (desc.contains("name_rule") && index < 0) {
+        const std::string rule = desc["name_rule"].get<std::string>();
+        node = ruledChild(parent, rule, ruled);
+        if (!node) {
+            faults.push_back(where(path, desc) + ": no child (number " + std::to_string(ruled + 1) +
+                             ") whose name follows the rule " + rule);
+            return;
+        }
     } else {
         if (index < 0 || size_t(index) >= kids.size()) {
             faults.push_back(where(path, desc) + ": no child at that index");
@@ -79,8 +106,10 @@ void checkNode(engine::Node* parent, const Json& desc, const std::string& path,
         faults.push_back(where(path, desc) + ": must start visible");
     if (state == "opacity 255" && node->getOpacity() != 255)
         faults.push_back(where(path, desc) + ": must start at opacity 255");
+    std::map<std::string, int> rules;
     for (const auto& child : desc.value("children", Json::array()))
-        checkNode(node, child, where(path, desc), faults);
+        checkNode(node, child, where(path, desc), faults,
+                  child.contains("name_rule") ? rules[child["name_rule"].get<std::string>()]++ : 0);
 }
 
 TEST_P(LayoutTest, MatchesTheCatalogue) {

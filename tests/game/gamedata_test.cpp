@@ -1,8 +1,12 @@
+#include "game/state/GameData.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "engine/core/Log.h"
 #include "engine/io/Settings.h"
-#include "game/state/GameData.h"
 #include "tests/game/GameFixture.h"
 
 using namespace engine;
@@ -28,12 +32,14 @@ TEST(GameData, StartingPurseTable) {
     } cases[] = {
         {"first launch", [](Settings&) {}, 300},
         {"later launch with no money", [](Settings& s) { s.setBoolForKey("isFirstTimes", true); }, 0},
-        {"older store: money but no first-time flag",
-         [](Settings& s) { s.setIntegerForKey("money", 120); }, 120},
-        {"money and flag", [](Settings& s) {
+        {"older store: money but no first-time flag", [](Settings& s) { s.setIntegerForKey("money", 120); },
+         120},
+        {"money and flag",
+         [](Settings& s) {
              s.setBoolForKey("isFirstTimes", true);
              s.setIntegerForKey("money", 55);
-         }, 55},
+         },
+         55},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,24 +55,47 @@ TEST(GameData, StartingPurseTable) {
     }
 }
 
+// A first start whose write is cut short (the process killed, the disk full) must not leave
+// "first start done" stored without the starting purse: the next start gives it again.
+TEST(GameData, AFirstStartCutShortStillGivesTheStartingPurseNextTime) {
+    testing_support::QuietLog quiet;
+    GameFixture game;
+    // Room for a file holding the first-start flag alone, not for one that also holds the purse.
+    const size_t flagOnly = writeSettings({{"isFirstTimes", true}}).size();
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = flagOnly;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    GameData::getInstance();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    testing_support::resetGameState();
+    Settings& s = Settings::getInstance();
+    s.setDirectory(s.getDirectory());  // the next start reads what the file holds
+    EXPECT_EQ(GameData::getInstance()->getMoney(), 300);
+}
+
 TEST(GameData, FirstLaunchState) {
     GameFixture game;
     GameData* data = GameData::getInstance();
     EXPECT_EQ(data, GameData::getInstance());
     EXPECT_EQ(data->getGongjuVector(), GameData::FlagList(25, false));
     EXPECT_EQ(data->getLaunchTimes(), 0);
-    for (const GameData::FlagList* list : {&data->eyeADVector, &data->hairADVector, &data->earringADVector,
-                                           &data->necklaceADVector, &data->dressADVector, &data->shoesADVector,
-                                           &data->tuanADVector, &data->dounongADVector, &data->toushiADVector,
-                                           &data->guaigunADVector})
+    for (const GameData::FlagList* list :
+         {&data->eyeADVector, &data->hairADVector, &data->earringADVector, &data->necklaceADVector,
+          &data->dressADVector, &data->shoesADVector, &data->tuanADVector, &data->dounongADVector,
+          &data->toushiADVector, &data->guaigunADVector})
         EXPECT_EQ(*list, GameData::FlagList(30, false));
     EXPECT_EQ(data->getHuazhuangADVector(), GameData::FlagList(30, false));
     EXPECT_EQ(data->tutengVector, GameData::FlagList(9, false));
     EXPECT_EQ(data->guankaDoneVector, GameData::FlagList(4, false));
     EXPECT_EQ(data->yeyingUnlockVector, GameData::FlagList(4, false));
     EXPECT_EQ(data->tutengIndex, -1);
-    for (int v : {data->getHairIndex(), data->getNecklaceIndex(), data->getearringIndex(), data->getDressIndex(),
-                  data->getShoseIndex()})
+    for (int v : {data->getHairIndex(), data->getNecklaceIndex(), data->getearringIndex(),
+                  data->getDressIndex(), data->getShoseIndex()})
         EXPECT_EQ(v, -1);
     EXPECT_EQ(data->getMakeUpRender(), nullptr);
 }
@@ -128,7 +157,8 @@ TEST(GameData, ConfigurationTextsComeFromTheDataFolder) {
         EXPECT_EQ(GameData::getInstance()->getCbsig(), "");  // absent file: empty values
     }
     GameFixture game;
-    game.dataDir().write(GameData::kConfigFileName, R"({"appname": "Amber Trail", "cbsig": "0123abcd", "cbid": 7})");
+    game.dataDir().write(GameData::kConfigFileName,
+                         R"({"appname": "Amber Trail", "cbsig": "0123abcd", "cbid": 7})");
     GameData* data = GameData::getInstance();
     EXPECT_EQ(data->getAppname(), "Amber Trail");
     EXPECT_EQ(data->getCbsig(), "0123abcd");

@@ -280,6 +280,8 @@ TEST(PaintStroke, SettingsAtSweepTimeAndTheSpriteShowsTheCanvas) {
     ASSERT_NE(painted, fileTexture);
     // (20, 20) is row 64 − 20 = 44 from the top.
     EXPECT_EQ(painted->getPixels()[44 * 64 + 20], 0xffdc143cu);
+    // Readers tell the painted canvas and the file it came from by the texture's path.
+    EXPECT_EQ(painted->getPath(), std::string(DrawManager::kPaintedPrefix) + "face.png");
 
     stroke.ticks(1);  // nothing queued, nothing changed: the texture stays
     EXPECT_EQ(sprite->getTexture(), painted);

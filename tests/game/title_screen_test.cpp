@@ -1,6 +1,9 @@
 // The title screen: the opening, the start button's pop-up, pulse and one-time start, the
 // banner rule and the back key.
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -172,6 +175,27 @@ TEST_F(TitleScreenTest, TwoQuickTouchesStartOneGameSceneOnTheMap) {
         std::count_if(lines.begin(), lines.end(),
                       [](const std::string& l) { return l.find("initRoomContent 87") != std::string::npos; }),
         1);
+}
+
+// A pack whose start button picture is gone (or corrupt): the button shows nothing but keeps
+// its place and size, so the game can still be started.
+TEST_F(TitleScreenTest, TheStartButtonWithoutItsPictureStillStarts) {
+    namespace fs = std::filesystem;
+    fs::path pack = fs::path(AMBER_BINARY_DIR) / ("pack-without-start-button-" + std::to_string(::getpid()));
+    fs::remove_all(pack);
+    fs::copy(AMBER_BINARY_DIR "/pack", pack,
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    fs::remove(pack / "pictures/start_button.png");
+    testing_support::QuietLog quiet;
+    ASSERT_TRUE(AssetPack::getInstance().setRoot(pack));
+    StartScene* title = open(false);
+    EXPECT_TRUE(MissingAssets::getInstance().contains("picture", "start_button.png"));
+    harness().seconds(3.5f);
+    harness().tap(buttonPoint(title) + Vec2(40, -30));  // well inside the 200 x 200 button
+    EXPECT_TRUE(title->isStartPressed());
+    harness().seconds(0.6f);
+    EXPECT_NE(runningGame(), nullptr);
+    fs::remove_all(pack);
 }
 
 TEST_F(TitleScreenTest, ATouchBesideTheButtonDoesNotStart) {

@@ -46,7 +46,8 @@ TEST(StateDump, SkeletonNodesAddTheirSkeleton) {
         "slots": [{"name": "hat", "bone": "root", "color": "ff000080", "attachment": "cap"},
                   {"name": "shoe", "bone": "root"}],
         "skins": [{"name": "default", "attachments": [{"slot": "hat", "name": "cap", "width": 4, "height": 4}]},
-                  {"name": "red", "attachments": []}],
+                  {"name": "red", "attachments": [{"slot": "hat", "name": "cap", "path": "cap_red",
+                                                   "width": 4, "height": 4}]}],
         "animations": [{"name": "idle", "duration": 1}]
     })";
     auto data = readSkeletonJson(text, nullptr, 1, "doll");
@@ -64,6 +65,8 @@ TEST(StateDump, SkeletonNodesAddTheirSkeleton) {
     EXPECT_EQ(s["animation"], "idle");
     EXPECT_FLOAT_EQ(s["timeScale"].get<float>(), 0.5f);
     EXPECT_EQ(s["slots"]["hat"]["attachment"], "cap");
+    EXPECT_EQ(s["slots"]["hat"]["region"], "cap_red");  // the skin shows: the name does not
+    EXPECT_EQ(s["slots"]["shoe"]["region"], nullptr);
     EXPECT_NEAR(s["slots"]["hat"]["color"][3].get<double>(), 128 / 255.0, 1e-6);
     EXPECT_EQ(s["slots"]["shoe"]["attachment"], nullptr);
 }

@@ -29,6 +29,10 @@ amber_headless_case(bad_option 2 "unknown option --fly" --fly)
 amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
 amber_headless_case(help 0 "--monkey N" --help)
 amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
+amber_headless_case(frame_times 0 "frame,update_ms,draw_ms.0,[0-9.]+,[0-9.]+" --quiet --script ${RUNNER_E2E}/tap.txt
+                    --frame-times /dev/stdout)
+amber_headless_case(frame_times_unwritable 4 "cannot write the frame times" --quiet
+                    --frame-times ${RUNNER_E2E}/no_such_folder/times.csv)
 amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
 amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)

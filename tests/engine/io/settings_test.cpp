@@ -6,8 +6,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "tests/support/Harness.h"
@@ -62,11 +64,9 @@ TEST(Settings, FlushedValuesReadBackInAnotherStore) {
     EXPECT_EQ(store.getStringForKey("name"), "Velda & <friends>\n");
     for (size_t i = 0; i < std::size(kAwkwardKeys); ++i)
         EXPECT_EQ(store.getIntegerForKey(kAwkwardKeys[i], -1), int(i));
-    // Missing keys and keys of another type read as the fallback.
+    // Missing keys read as the fallback (keys of another type: below).
     EXPECT_FALSE(store.getBoolForKey("gongju3", false));
     EXPECT_EQ(store.getIntegerForKey("launchtimes", 7), 7);
-    EXPECT_EQ(store.getIntegerForKey("isFirstTimes", 5), 5);
-    EXPECT_EQ(store.getStringForKey("money", "none"), "none");
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"settings.xml"});  // no temporary file left
 }
 
@@ -150,6 +150,63 @@ TEST(Settings, CorruptFilesAreMovedAsideNeverOverwrittenAndTheStoreStartsEmpty) 
     ASSERT_TRUE(blocked.flush());
     EXPECT_TRUE(fs::is_directory(other / "settings.xml.corrupt-1"));
     EXPECT_TRUE(fs::is_regular_file(other / "settings.xml"));
+}
+
+// A key the file holds with another type than the game asks for was not written by the game:
+// the file is corrupt, moved aside and said so once; what this run set is kept.
+TEST(Settings, AKeyOfAnotherTypeMakesTheFileCorrupt) {
+    testing_support::QuietLog quiet;
+    const std::string file = R"(<settings version="1"><string key="money" value="lots"/>)"
+                             R"(<int key="isFirstTimes" value="1"/><bool key="name" value="true"/>)"
+                             R"(<int key="launchtimes" value="4"/></settings>)";
+    const struct {
+        const char* key;
+        std::function<bool(Settings&)> readsFallback;
+    } cases[] = {
+        {"money", [](Settings& s) { return s.getIntegerForKey("money", -1) == -1; }},
+        {"isFirstTimes", [](Settings& s) { return !s.getBoolForKey("isFirstTimes", false); }},
+        {"name", [](Settings& s) { return s.getStringForKey("name", "none") == "none"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TempDir dir;
+        dir.write("settings.xml", file);
+        Settings store;
+        store.setDirectory(dir.path());
+        store.setIntegerForKey("gongju1", 1);
+        LogRecord::getInstance().clear();
+        for (int read = 0; read < 3; ++read) EXPECT_TRUE(c.readsFallback(store));
+        EXPECT_EQ(readFileText(dir / "settings.xml.corrupt-1"), file);
+        std::vector<std::string> lines = LogRecord::getInstance().recentLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.key), std::string::npos) << lines[0];
+        EXPECT_EQ(store.getIntegerForKey("launchtimes", 0), 0);  // nothing of the file is trusted
+        EXPECT_EQ(store.getIntegerForKey("gongju1", 0), 1);
+        ASSERT_TRUE(store.flush());
+        Settings next;
+        next.setDirectory(dir.path());
+        EXPECT_EQ(next.getIntegerForKey("gongju1", 0), 1);
+        EXPECT_EQ(next.getIntegerForKey("money", -1), -1);
+    }
+}
+
+// A flush killed between writing its temporary file and renaming it leaves that file behind;
+// the next start removes it (but not one another writer may be filling right now).
+TEST(Settings, TemporaryFilesOfAKilledFlushAreRemovedAtTheNextStart) {
+    testing_support::QuietLog quiet;
+    TempDir dir;
+    for (const char* name : {"settings.xml.tmp-a1B2c3", "settings.xml.tmp-fresh1",
+                             "settings.xml.tmp-long-name", "other.xml.tmp-a1B2c3"}) {
+        dir.write(name, "<settings version=\"1\"><int key=\"money\" value=\"9\"/>");
+        if (std::string(name) != "settings.xml.tmp-fresh1")
+            fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    Settings store;
+    store.setDirectory(dir.path());
+    EXPECT_EQ(store.getIntegerForKey("money", -1), -1);
+    EXPECT_EQ(filesIn(dir.path()),
+              (std::vector<std::string>{"other.xml.tmp-a1B2c3", "settings.xml.tmp-fresh1",
+                                        "settings.xml.tmp-long-name"}));
 }
 
 TEST(Settings, AWriteCutShortKeepsTheOldFileAndLeavesNoTemporaryFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/skeleton/Atlas.h"
@@ -171,6 +172,57 @@ TEST(SkeletonReader, BrokenSkeletonsAreRejectedWithOneLine) {
     EXPECT_FALSE(readSkeletonJson("{}", nullptr, 0, "hero"));
     EXPECT_FALSE(readSkeletonJson("{}", nullptr, NAN, "hero"));
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// Lists of n entries made by `entry(i)`, joined by commas.
+std::string repeated(size_t n, const std::function<std::string(size_t)>& entry) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + entry(i);
+    return out;
+}
+
+// Files far bigger than any real skeleton are refused with one line before they are read at
+// length; at the caps they still read.
+TEST(SkeletonReader, CountsAboveTheCapsAreRefused) {
+    auto bones = [](size_t n) {
+        return R"({"bones": [{"name": "root"},)" +
+               repeated(n - 1,
+                        [](size_t i) {
+                            return R"({"name": "b)" + std::to_string(i) + R"(", "parent": "root"})";
+                        }) +
+               "]}";
+    };
+    auto slots = [](size_t n) {
+        return withBone(
+            R"("slots": [)" +
+            repeated(
+                n, [](size_t i) { return R"({"name": "s)" + std::to_string(i) + R"(", "bone": "root"})"; }) +
+            "]");
+    };
+    auto attachments = [](size_t n) {
+        return withSlot(
+            R"("skins": [{"name": "x", "attachments": [)" +
+            repeated(n,
+                     [](size_t i) { return R"({"slot": "s", "name": "a)" + std::to_string(i) + R"("})"; }) +
+            "]}]");
+    };
+    auto keys = [](size_t n) {
+        return rotateKeys("[" + repeated(n, [](size_t) { return R"({"time": 0})"; }) + "]");
+    };
+    const struct {
+        const char* what;
+        std::function<std::string(size_t)> make;
+        size_t cap;
+    } cases[] = {{"bones", bones, 2000},
+                 {"slots", slots, 2000},
+                 {"attachments", attachments, 20000},
+                 {"keys", keys, 100000}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_TRUE(readSkeletonJson(c.make(c.cap), nullptr, 1, "hero")) << c.what << "\n" << log.joined();
+        EXPECT_FALSE(readSkeletonJson(c.make(c.cap + 1), nullptr, 1, "hero")) << c.what;
+        EXPECT_NE(log.joined().find("allowed"), std::string::npos) << c.what << "\n" << log.joined();
+    }
 }
 
 TEST(SkeletonReader, BrokenAtlasesAreRejectedWithOneLine) {

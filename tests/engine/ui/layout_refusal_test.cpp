@@ -147,21 +147,33 @@ TEST(LayoutRefusal, BadValuesAreLoggedAndTheKeyIgnored) {
     EXPECT_NE(root->getChildByName("kept"), nullptr);
 }
 
-TEST(LayoutMissing, MissingPictureGivesAnEmptySprite) {
+// An empty sprite keeps the size the layout declares (so a button stays touchable); without
+// one it is 0 x 0.
+TEST(LayoutMissing, MissingPictureGivesAnEmptySpriteOfTheDeclaredSize) {
     Harness h;
     testing_support::QuietLog quiet;
     layout_test::CacheScope caches;
     Node* root = LayoutReader::createNodeWithJson(
         R"({"root": {"type": "Node", "children": [
-            {"type": "Sprite", "name": "gone", "picture": "ui/nope.png", "position": [10, 20]},
-            {"type": "Sprite", "name": "noframe", "frame": "nope_frame.png"}]}})",
+            {"type": "Sprite", "name": "gone", "picture": "ui/nope.png", "position": [10, 20], "size": [40, 30]},
+            {"type": "Sprite", "name": "noframe", "frame": "nope_frame.png", "size": [50, 60]},
+            {"type": "LoadingBar", "name": "nobar", "picture": "ui/nobar.png", "size": [70, 8]},
+            {"type": "Sprite", "name": "unsized", "picture": "ui/nope.png"}]}})",
         "missing.json");
-    for (const char* name : {"gone", "noframe"}) {
-        auto* sprite = root->getChildByName<Sprite*>(name);
-        ASSERT_NE(sprite, nullptr) << name;
-        EXPECT_EQ(sprite->getTexture(), nullptr);
-        EXPECT_EQ(sprite->getContentSize(), Size::ZERO);
+    const std::pair<const char*, Size> cases[] = {
+        {"gone", Size(40, 30)}, {"noframe", Size(50, 60)}, {"nobar", Size(70, 8)}, {"unsized", Size::ZERO}};
+    for (const auto& [name, size] : cases) {
+        Node* node = root->getChildByName(name);
+        ASSERT_NE(node, nullptr) << name;
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+            EXPECT_EQ(sprite->getTexture(), nullptr) << name;
+        }
+        EXPECT_EQ(node->getContentSize(), size) << name;
     }
+    // Written back, the size stays a plain size: the picture, once there, keeps its own.
+    std::string written = LayoutReader::writeLayoutJson(root->getChildByName("gone"));
+    EXPECT_NE(written.find("\"size\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("stretch"), std::string::npos) << written;
     EXPECT_EQ(root->getChildByName("gone")->getPosition(), Vec2(10, 20));
     EXPECT_TRUE(MissingAssets::getInstance().contains("picture", "ui/nope.png"));
     EXPECT_TRUE(MissingAssets::getInstance().contains("frame", "nope_frame.png"));

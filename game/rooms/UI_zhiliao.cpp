@@ -1,0 +1,553 @@
+#include "game/rooms/UI_zhiliao.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/skeleton/Skeleton.h"
+#include "game/app/GameEffectLayer.h"
+#include "game/app/GameReaderManager.h"
+#include "game/app/GameScene.h"
+#include "game/app/GameSoundManager.h"
+#include "game/app/MenuLayer.h"
+#include "game/host/ADManager.h"
+#include "game/interaction/GameOther.h"
+#include "game/interaction/ListIconMediator.h"
+#include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/SpineNode.h"
+#include "game/state/GameData.h"
+
+using namespace engine;
+
+UI_zhiliao* UI_zhiliao::zhiliaoInstance = nullptr;
+
+namespace {
+
+constexpr const char* kTag = "UI_zhiliao";
+constexpr const char* kFlashKey = "UI_zhiliao.skeletonUpdate";
+constexpr const char* kCrutchSlot = "guaigun1_guanka5";
+constexpr int kToolActionTag = 99;
+constexpr int kArrowsTag = 9989;
+
+const char* const kToolNames[UI_zhiliao::kTools] = {
+    "1niezi_guanka5",       "2yaogao_1_guanka5",    "2yaogao_2_guanka5", "_3shoushudao_guanka5",
+    "_4zhenxian_1_guanka5", "_4zhenxian_2_guanka5", "_5guaigun_guanka5"};
+const char* const kAnimations[] = {"daiji1",
+                                   "daiji2",
+                                   "jingya",
+                                   "beishangbianjingya",
+                                   "beiyong biaoqing",
+                                   "daijigaoxing",
+                                   "daijinaguobianweixiao",
+                                   "gaoxing"};
+const char* const kMoods[] = {"jingya", "beishangbianjingya", "beiyong biaoqing", "daijigaoxing",
+                              "daijinaguobianweixiao"};
+const char* const kHiddenSlots[] = {"1-1",
+                                    "2-1",
+                                    "3-1",
+                                    "4shangkoubihe1",
+                                    "4shangkouqiekou2",
+                                    "4shangkouxian",
+                                    "4shankouqiekou1",
+                                    kCrutchSlot,
+                                    "yaogao1",
+                                    "yaogao2",
+                                    "yaogao3"};
+
+std::string crutchFrame(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "guaigun%d_boy.png", index + 1);
+    return name;
+}
+
+void setAlpha(Slot* slot, float a) {
+    if (!slot) return;
+    Color4F c = slot->getColor();
+    c.a = a;
+    slot->setColor(c);
+}
+
+Node* menuLayer() {
+    return GameScene::gameScene ? GameScene::gameScene->getMenuLayer() : nullptr;
+}
+
+}  // namespace
+
+void UI_zhiliao::resetClassState() {
+    zhiliaoInstance = nullptr;
+}
+
+void UI_zhiliao::listRewardIconRefresh() {
+    if (panel) panel->listRewardIconRefresh();
+}
+
+std::vector<Node*> UI_zhiliao::nodesHiddenInPhoto() {
+    return {toolLayer, panelLayout, stageChild("tuopan_guanka5")};
+}
+
+UI_zhiliao::UI_zhiliao() = default;
+
+UI_zhiliao::~UI_zhiliao() {
+    if (zhiliaoInstance == this) zhiliaoInstance = nullptr;
+}
+
+void UI_zhiliao::onEnter() {
+    zhiliaoInstance = this;
+    if (!ran) {
+        ran = true;
+        onRun();
+    }
+    ButtonMediator::onEnter();
+}
+
+void UI_zhiliao::onExit() {
+    if (zhiliaoInstance == this) zhiliaoInstance = nullptr;
+    if (GameMediator::instance == this) GameMediator::instance = nullptr;
+    ButtonMediator::onExit();
+}
+
+// --- Start ---------------------------------------------------------------------------
+
+void UI_zhiliao::onRun() {
+    rewardIndexes = {1, 3};
+    GameMediator::instance = this;
+    initData();
+    initSkeleton();
+    for (const char* name : kHiddenSlots) setAlpha(patient->findSlot(name), 0);
+    for (Slot& slot : patient->getSkeleton()->getSlots()) {
+        if (slot.getName().find("xueji") != std::string::npos) bloodSlots.push_back(&slot);
+        if (slot.getName().find("yaogao") != std::string::npos) ointmentSlots.push_back(&slot);
+    }
+    stage->setOpacity(0);
+    if (Node* menu = menuLayer()) menu->setVisible(false);
+    gongjuMoveOut();
+    toolLayer->setVisible(false);
+    setGongjuLogic(-1);
+}
+
+void UI_zhiliao::initData() {
+    bloodWiped = stitchesDone = splintersTaken = ointmentCount = tearsFixed = 0;
+    tearStage = sewingTear = 0;
+    needleTurned = false;
+    handEmpty = true;
+    cutDone = false;
+    activeScalpel = nullptr;
+    crutchSlots = {kCrutchSlot};
+    bandaged.assign(3, false);
+    SpriteFrameCache::getInstance().addSpriteFramesWithFile("guaigun_frame.plist");
+
+    backLayer = GameReaderManager::getNodeReaderFile("null.csb", "center", 4);
+    toolLayer = GameReaderManager::getNodeReaderFile("guanka5_ui.csb", "left_center", 0);
+    panelLayout = GameReaderManager::getNodeReaderFile("guanka1_ui.csb", "right_center", 2);
+    stage = GameReaderManager::getNodeReaderFile("guanka5.csb", "center", 0);
+    addChild(backLayer);
+    addChild(stage);
+    addChild(toolLayer);
+    addChild(panelLayout);
+
+    panelPos = panelLayout->getPosition();
+    listArea = GameReaderManager::getNodeFromParent(panelLayout, "quyu_touming");
+    SidePanelConfig config;
+    config.moveInOnlyWhenIdle = true;
+    config.itemCount = [](int list) { return list == kCrutchList ? kCrutches : 0; };
+    config.picture = [](int, int item) { return "5guaigun" + std::to_string(item + 1) + "_guanka5.png"; };
+    config.plate = "2ban_guanka5.png";
+    config.lockLists.resize(kCrutchList + 1);
+    config.lockLists[kCrutchList] = {{5, 8}};
+    config.rewardLists.resize(kCrutchList + 1);
+    config.rewardLists[kCrutchList] = rewardIndexes;
+    config.rewardFlags = [](int list) -> GameData::FlagList* {
+        return list == kCrutchList ? &GameData::getInstance()->guaigunADVector : nullptr;
+    };
+    config.onMoveIn = [this](int) { gongjuMoveOut(); };
+    // The tools come back once the panel has slid out.
+    std::weak_ptr<int> weak = alive;
+    config.onMoveOut = [this, weak] {
+        runAction(
+            Sequence::create(DelayTime::create(RoomSidePanel::kSlideTime), CallFunc::create([this, weak] {
+                                 if (!weak.expired()) gongjuMoveIn();
+                             })));
+    };
+    panel = std::make_unique<RoomSidePanel>(std::move(config), panelLayout, listArea, nullptr, this);
+    panelLayout->setVisible(false);
+    panelLayout->setPositionX(panelLayout->getPositionX() + panelLayout->getContentSize().width * 0.5f);
+
+    toolsNode = GameReaderManager::getNodeFromParent(toolLayer, "gongju");
+    toolLayerPos = toolLayer->getPosition();
+    Node* scalpel = GameReaderManager::getNodeFromParent(
+        GameReaderManager::getNodeFromParent(stageChild("gongju"), "shoushudao"), "3shoushudao_guanka5");
+    if (scalpel) scalpelWorldPos = scalpel->getParent()->convertToWorldSpace(scalpel->getPosition());
+    if (Node* tray = stageChild("tuopan_guanka5")) trayStartPos = tray->getPosition();
+    if (Node* markers = stageChild("xian"))
+        for (Node* marker : markers->getChildren()) stitchMarkers.emplace_back(marker);
+}
+
+void UI_zhiliao::initSkeleton() {
+    Node* holder = getReaderUINode() ? getReaderUINode() : this;
+    patient = SpineNode::createWithFile("Chris.json", "Chris.atlas", 1.0f);
+    patient->setName("Chris");
+    holder->addChild(patient, -1);
+    patient->setAnchorPoint(Vec2(0.5f, 0.5f));
+    patient->addAnimation(0, "daiji1", true, 0);
+    patient->setPosition(252, 19);
+    patient->update(0);
+    patient->setSkin("huanfu1");
+    std::weak_ptr<int> weak = alive;
+    SpineNode* boy = patient;
+    patient->setCompleteListener([boy, weak](TrackEntry*) {
+        if (weak.expired()) return;
+        boy->addAnimation(0, random(0, 1) == 0 ? "daiji1" : "daiji2", true, 0);
+    });
+    for (const char* from : kAnimations)
+        for (const char* to : kAnimations)
+            if (std::string(from) != to) patient->setMix(from, to, 0.3f);
+    patientStartPos = patient->getPosition();
+
+    SpineNode* front =
+        SpineNode::createWithFile("guanka5beijing_qianceng.json", "guanka5beijing_qianceng.atlas", 1.0f);
+    front->setName("guanka5beijing_qianceng");
+    backLayer->addChild(front, -1);
+    front->setAnchorPoint(Vec2(0.5f, 0.5f));
+    front->addAnimation(0, "animation", true, 0);
+    front->setPosition(384, 512);
+    front->update(0);
+}
+
+void UI_zhiliao::initUI() {
+    if (Node* menu = menuLayer()) menu->setVisible(true);
+    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
+        if (!button) continue;
+        float s = button->getScale();
+        button->setScale(0);
+        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
+    }
+    stage->setVisible(true);
+    stage->runAction(FadeIn::create(0.5f));
+    gongjuMoveIn();
+}
+
+// --- Tools and panels ----------------------------------------------------------------
+
+Node* UI_zhiliao::stageChild(const std::string& name) const {
+    return GameReaderManager::getNodeFromParent(stage, name);
+}
+
+Node* UI_zhiliao::tool(int index) const {
+    return GameReaderManager::getNodeFromParent(toolsNode, kToolNames[index]);
+}
+
+void UI_zhiliao::setGongjuLogic(int step) {
+    if (!toolsNode) return;
+    const auto& tools = toolsNode->getChildren();
+    for (Node* child : tools) GameOther::setGray(child);
+    auto whiten = [&tools](int i) {
+        if (i >= 0 && size_t(i) < tools.size()) GameOther::setWhite(tools[size_t(i)]);
+    };
+    whiten(step + 1);
+    if (step == 0 || step == 3) whiten(step + 2);
+}
+
+void UI_zhiliao::gongjuMoveIn() {
+    if (!toolLayer || toolLayer->getActionByTag(kToolActionTag)) return;
+    toolLayer->setVisible(true);
+    toolLayer->stopAllActions();
+    toolLayer->runAction(MoveTo::create(0.2f, toolLayerPos))->setTag(kToolActionTag);
+    jiaziMoveOut(nullptr);
+}
+
+void UI_zhiliao::gongjuMoveOut() {
+    if (!toolLayer || !toolLayer->isVisible() || toolLayer->getActionByTag(kToolActionTag)) return;
+    Vec2 by(-toolLayer->getContentSize().width * 0.5f, 0);
+    toolLayer->runAction(Sequence::create(MoveBy::create(0.2f, by), Hide::create()))->setTag(kToolActionTag);
+}
+
+void UI_zhiliao::jiaziMoveIn() {
+    panel->jiaziMoveIn();
+}
+
+bool UI_zhiliao::jiaziMoveOut(Touch* touch) {
+    return panel && panel->jiaziMoveOut(touch);
+}
+
+bool UI_zhiliao::decodeJiaziMove(Touch* touch) {
+    return panel->decodeJiaziMove(touch);
+}
+
+bool UI_zhiliao::judgeListMove() const {
+    return panel->judgeListMove();
+}
+
+void UI_zhiliao::initListContent() {
+    panel->initListContent(kCrutchList);
+}
+
+void UI_zhiliao::setBlackBgShowOrHide(bool show) {
+    GameOther::removeArrowGuide(this);
+    Node* black = stageChild("heidi");
+    if (!black) return;
+    black->stopAllActions();
+    if (show) {
+        black->setVisible(true);
+        black->setOpacity(0);
+        black->runAction(FadeIn::create(0.5f));
+        if (Node* menu = menuLayer()) menu->setVisible(false);
+        return;
+    }
+    black->runAction(Sequence::create(FadeOut::create(0.5f), CallFunc::create([] {
+                                          if (Node* menu = menuLayer()) menu->setVisible(true);
+                                      })));
+}
+
+// --- Touches ---------------------------------------------------------------------------
+
+bool UI_zhiliao::onTouchBeganVirtual(Touch* touch) {
+    const Vec2 p = touch->getLocation();
+    if ((panel->isPanelIn() && GameOther::getIsClickNode(listArea, p, false)) || judgeListMove()) return true;
+    if (jiaziMoveOut(touch)) {
+        MenuLayer::offerTouch(MenuLayer::current(), touch, false);
+        return true;
+    }
+    auto usable = [&p](Node* node, bool skipWhenGrey) {
+        return node && !(skipWhenGrey && GameOther::isGray(node)) &&
+               GameOther::getIsClickNode(node, p, false);
+    };
+    Node* shoushudao = GameReaderManager::getNodeFromParent(stageChild("gongju"), "shoushudao");
+    Node* zhenxian = GameReaderManager::getNodeFromParent(stageChild("gongju"), "zhenxian");
+    Node* stageScalpel = GameReaderManager::getNodeFromParent(shoushudao, "3shoushudao_guanka5");
+    Node* tray = stageChild("tuopan_guanka5");
+    Node* tweezers = stageChild("tuopanniezi");
+    Node* needle = GameReaderManager::getNodeFromParent(zhenxian, "4zhen_guanka5");
+
+    if (usable(tool(kSwab), true)) {
+        setTouchNode(touch, tool(kSwab));
+        if (!getChildByTag(kArrowsTag))
+            for (int i = 0; i < 3; ++i) {
+                const std::string bone = std::to_string(i + 1) + "xueji";
+                Bone* b = patient->findBone(bone);
+                if (b && b->getA() > 0) GameOther::arrowGuide2(this, boneWorld(bone), float(i));
+            }
+    } else if (usable(tool(kScalpel), true)) {
+        setTouchNode(touch, tool(kScalpel));
+        Vec2 at = boneWorld("4shangkouhongzhong");
+        GameOther::arrowGuide(this, at, nullptr, nullptr);
+    } else if (usable(stageScalpel, true)) {
+        activeScalpel = stageScalpel;
+        if (Node* guide =
+                GameReaderManager::getNodeFromParent(stageChild("shenshang"), "shangkouxian_guanka5")) {
+            guide->stopAllActions();
+            guide->setVisible(true);
+            guide->runAction(
+                RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
+        }
+    } else if (usable(tweezers, true)) {
+        setTouchNode(touch, tweezers);
+    } else if (!GameOther::isGray(tool(kTube2)) &&
+               (usable(tool(kTube2), false) || usable(tool(kTube1), false))) {
+        setTouchNode(touch, tool(kTube2));
+        if (!getChildByTag(kArrowsTag))
+            for (size_t i = 0; i < ointmentSlots.size(); ++i)
+                if (ointmentSlots[i]->getColor().a < 1)
+                    GameOther::arrowGuide2(this, slotBoneWorld(ointmentSlots[i]), float(i));
+    } else if (!GameOther::isGray(tool(kNeedle)) &&
+               (usable(tool(kThread), false) || usable(tool(kNeedle), false))) {
+        setTouchNode(touch, tool(kNeedle));
+        const char* bone = tearStage == 0 ? "yikupokou1" : tearStage == 1 ? "yifupokou2" : nullptr;
+        Bone* b = bone ? patient->findBone(bone) : nullptr;
+        if (b && b->getA() != 0) {
+            Vec2 at = boneWorld(bone);
+            GameOther::arrowGuide(this, at, nullptr, nullptr);
+        }
+    } else if (usable(needle, false)) {
+        setTouchNode(touch, needle);
+    } else if (usable(tool(kCrutch), true)) {
+        initListContent();
+    } else if (Node* bandage = GameReaderManager::getNodeFromParent(tray, "2bengdai_guanka5");
+               usable(bandage, false)) {
+        setTouchNode(touch, bandage);
+    } else if (Node* legBandage = GameReaderManager::getNodeFromParent(tray, "_3bangtui_guanka5");
+               usable(legBandage, false)) {
+        setTouchNode(touch, legBandage);
+    }
+    setMenuLayerTouch(MenuLayer::current(), touch);
+    return true;
+}
+
+void UI_zhiliao::onTouchMovedVirtual(Touch*) {}
+
+void UI_zhiliao::onTouchEndedVirtual(Touch*) {
+    // A later touch must not cut with a scalpel let go of.
+    activeScalpel = nullptr;
+    if (Node* guide = GameReaderManager::getNodeFromParent(stageChild("shenshang"), "shangkouxian_guanka5")) {
+        guide->stopAllActions();
+        guide->setVisible(false);
+    }
+}
+
+void UI_zhiliao::onVirtualDropBegin(Touch*) {
+    patient->setAnimation(0, kMoods[random(0, 4)], false);
+}
+
+void UI_zhiliao::onVirtualDropMove(Touch* touch) {
+    Node* dragged = getDropTargetNode();
+    if (!dragged) return;
+    const std::string& name = dragged->getName();
+    if (name == "1niezi_guanka5")
+        wipeBlood(touch);
+    else if (name == "2yaogao_2_guanka5")
+        spreadOintment(touch);
+    else if (name == "2bengdai_guanka5")
+        bandageScrape(touch);
+}
+
+void UI_zhiliao::onVirtualDropEnd(Touch*) {}
+
+// --- The crutch list -------------------------------------------------------------------
+
+void UI_zhiliao::onTouchListBegan(Sprite* sprite, Touch*, int) {
+    if (!sprite) return;
+    sprite->stopActionByTag(1121);
+    sprite->runAction(ScaleTo::create(0.2f, sprite->getScale() + 0.2f))->setTag(1121);
+}
+
+void UI_zhiliao::addDropIconSprite(Sprite* sprite, Vec2 position) {
+    if (Sprite* old = getDropIcon()) {
+        old->removeFromParent();
+        setDropIcon(nullptr);
+    }
+    Sprite* icon = GameOther::cloneSpriteFrame(sprite);
+    if (!icon) return;
+    GameEffectLayer::getInstance()->addChild(icon);
+    icon->setScale(GameOther::getWindowBigScale());
+    icon->setPosition(position);
+    setDropIcon(icon);
+}
+
+void UI_zhiliao::onBeginTouch(Sprite*, Touch* touch, int index) {
+    if (DropMediator::_curListType != kCrutchList || !touch) return;
+    Sprite* crutch = Sprite::createWithSpriteFrameName(crutchFrame(index));
+    crutch->setUserString("frame");
+    addDropIconSprite(crutch, touch->getLocation());
+}
+
+void UI_zhiliao::onMoveTouch(Touch* touch, Sprite*, int index) {
+    // Pulls on locked or badged crutches, and moves after the gift, come without an icon.
+    Sprite* icon = getDropIcon();
+    if (!icon || !touch) return;
+    icon->setPosition(touch->getLocation());
+    if (DropMediator::_curListType != kCrutchList) return;
+    int widen = int(icon->getContentSize().width);
+    if (!GameOther::getIsRectSlotNode(patient, patient->findSlot(kCrutchSlot), touch->getLocation(), widen))
+        return;
+    Sprite* flying = GameOther::cloneSpriteFrame(icon);
+    if (flying) {
+        addChild(flying, 2);
+        flying->setScale(icon->getScaleX(), icon->getScaleY());
+        flying->setPosition(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+    }
+    giveCrutch(index, flying);
+    onEndCallBackManural();
+}
+
+void UI_zhiliao::onEndTouch(Touch*, Sprite*, int) {
+    if (Sprite* icon = getDropIcon()) {
+        icon->removeFromParent();
+        setDropIcon(nullptr);
+    }
+}
+
+void UI_zhiliao::onListClick(Sprite* sprite, int index) {
+    Node* icon = sprite ? sprite->getParent() : nullptr;
+    if (!icon) return;
+    if (icon->getChildByTag(ListIconMediator::kLockTag)) {
+        if (index == 5) GameData::getInstance()->tutengIndex = 8;
+        if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
+        return;
+    }
+    if (icon->getChildByTag(ListIconMediator::kBadgeTag)) {
+        unlockReward(icon, index);
+        return;
+    }
+    GameSoundManager::getInstance()->playEffect("liftbutton.mp3");
+    Sprite* flying = Sprite::createWithSpriteFrameName(crutchFrame(index));
+    addChild(flying, 2);
+    flying->setScale(GameOther::getWindowBigScale());
+    flying->setPosition(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
+    giveCrutch(index, flying);
+    GameOther::changeGRAYNodeToWhite(sprite);
+}
+
+void UI_zhiliao::unlockReward(Node* icon, int index) {
+    GameData* data = GameData::getInstance();
+    Node* badge = icon->getChildByTag(ListIconMediator::kBadgeTag);
+    auto& badges = data->listRewardBadges;
+    if (ADManager::rewardCount < 2) {
+        for (auto& b : badges)
+            if (b && b->getParent()) b->removeFromParent();
+        badges.clear();
+    } else {
+        badges.erase(
+            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
+            badges.end());
+        badge->removeFromParent();
+    }
+    auto at = std::find(rewardIndexes.begin(), rewardIndexes.end(), index);
+    if (at != rewardIndexes.end())
+        GameData::setFlagAt(data->guaigunADVector, int(at - rewardIndexes.begin()), true, "guaigunADVector");
+    ADManager::showRewardInterstial();
+}
+
+void UI_zhiliao::giveCrutch(int index, Sprite* flying) {
+    GameData::setFlagAt(GameData::getInstance()->guankaDoneVector, 3, true, "guankaDoneVector");
+    Slot* slot = patient->findSlot(kCrutchSlot);
+    std::string skin = "huanfu" + std::to_string(index + 1);
+    std::weak_ptr<int> weak = alive;
+    auto land = [this, weak, slot, skin] {
+        if (weak.expired()) return;
+        cheer();
+        setAlpha(slot, 1);
+        GameOther::replacementParts(patient, skin, crutchSlots);
+        startSlotFlash(kCrutchList);
+    };
+    if (!flying || !slot) {
+        land();
+        return;
+    }
+    Vec2 target = slotBoneWorld(slot) - Vec2(0, 183 * flying->getScaleY());
+    flying->runAction(
+        Sequence::create(MoveTo::create(0.2f, target), CallFunc::create(land), RemoveSelf::create()));
+}
+
+void UI_zhiliao::startSlotFlash(int listType) {
+    if (!flashingLists.empty()) {
+        flashingLists.clear();
+        unschedule(kFlashKey);
+    }
+    flashingLists.push_back(listType);
+    if (Slot* slot = patient->findSlot(kCrutchSlot)) {
+        Color4F c = slot->getColor();
+        c.r = c.g = c.b = kFlashStart / 255.0f;
+        slot->setColor(c);
+    }
+    schedule([this](float dt) { skeletonUpdate(dt); }, 0, kFlashKey);
+}
+
+void UI_zhiliao::skeletonUpdate(float) {
+    bool fading = false;
+    if (DropMediator::_curListType == kCrutchList)
+        if (Slot* slot = patient->findSlot(kCrutchSlot)) {
+            Color4F c = slot->getColor();
+            if (c.r < 1.0f) {
+                float v = std::min(1.0f, c.r + kFlashStep / 255.0f);
+                c.r = c.g = c.b = v;
+                slot->setColor(c);
+                fading = v < 1.0f;
+            }
+        }
+    if (!fading) {
+        flashingLists.clear();
+        unschedule(kFlashKey);
+    }
+}
