@@ -1,5 +1,7 @@
 #include "engine/render/Compositor.h"
 
+#include "engine/render/BilinearSpan.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -120,6 +122,7 @@ struct Sampling {
     bool ok = false;
     bool untransformed = false;  // texels copied at an integer offset
     int srcX = 0, srcY = 0;
+    pixman_transform_t transform{};  // target → source when transformed
 };
 
 // Sets how `image` is sampled so that target pixel centres map through the inverse of
@@ -150,7 +153,7 @@ Sampling configureSource(pixman_image_t* image, const Affine2D& toPixel, const P
         return {};  // beyond 16.16: far too small to see
     pixman_image_set_transform(image, &fixed);
     pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    return {true, false, box.x0, box.y0};
+    return {true, false, box.x0, box.y0, fixed};
 }
 
 void fillStencilBox(RenderTarget& target, const PixelBox& box) {
@@ -341,6 +344,26 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             resolveClear(target);
     }
     if (replaces) op = PIXMAN_OP_SRC;
+    if (white && op == PIXMAN_OP_OVER && edges == Edges::Sampled && !sampling.untransformed &&
+        repeat == PIXMAN_REPEAT_NONE && isAffine(sampling.transform) &&
+        pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+        pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
+        // Turned and scaled pictures, the bulk of a frame: our span loop, same bytes as pixman.
+        BilinearOverSpan span;
+        span.source = pixman_image_get_data(image);
+        span.sourceStride = pixman_image_get_stride(image) / 4;
+        span.sourceWidth = pixman_image_get_width(image);
+        span.sourceHeight = pixman_image_get_height(image);
+        span.transform = sampling.transform;
+        span.sourceX = sampling.srcX;
+        span.sourceY = sampling.srcY;
+        span.target = pixman_image_get_data(target.image);
+        span.targetStride = pixman_image_get_stride(target.image) / 4;
+        span.x = box.x0, span.y = box.y0, span.width = box.width(), span.height = box.height();
+        span.opacity = tint.a;
+        compositeBilinearOver(span);
+        return;
+    }
     if (white) {
         pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0,
                                  box.y0, box.width(), box.height());
