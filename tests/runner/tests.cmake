@@ -55,10 +55,13 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
     set_tests_properties(desktop.xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     add_test(NAME desktop.xvfb_landscape
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_landscape_test.sh $<TARGET_FILE:amber-trail>
-                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless>)
-    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless> $<TARGET_FILE:png_frame_diff>)
+    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
     add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
     amber_warnings(xwd_pixel)
+    add_executable(png_frame_diff ${CMAKE_CURRENT_LIST_DIR}/png_frame_diff.cpp)
+    target_link_libraries(png_frame_diff PRIVATE amber_engine)
+    amber_warnings(png_frame_diff)
 endif()
 # The first playable path: logo, title, start, map, station A, its story card, back to the map and out.
 # The built-in playthrough on a 16:9 window too, with its screenshots.
