@@ -193,9 +193,11 @@ TEST_F(TidyUpTest, TweezersCarrySevenLeavesToTheTrayAndSheSaysThanks) {
     EXPECT_FALSE(leaf->isVisible());
     EXPECT_FALSE(node(room, "_kuye3")->isVisible());
     EXPECT_TRUE(tray->isVisible());
+    // The tweezers close on it, frame by frame from the two plain pictures.
+    harness().seconds(0.25f);
+    EXPECT_EQ(room->getDropIcon()->getPictureName(), "niezi_guanka4.png");
 
     // Still sliding in: the leaf stays on the tweezers.
-    harness().seconds(0.1f);
     harness().touchMove(fingerForTip(room, worldOf(tray)));
     EXPECT_EQ(room->getLeavesInTray(), 0);
     ASSERT_NE(room->getCarriedLeaf(), nullptr);
