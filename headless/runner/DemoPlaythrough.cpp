@@ -4,6 +4,7 @@
 
 #include "headless/runner/DemoConcertTotem.h"
 #include "headless/runner/DemoMakeup.h"
+#include "headless/runner/DemoPeacock.h"
 #include "headless/runner/DemoTidyUp.h"
 #include "headless/runner/DemoTreatment.h"
 
@@ -97,7 +98,7 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             treatmentDemoSteps() + tidyUpDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
