@@ -213,9 +213,19 @@ TEST_F(TidyUpTest, TweezersCarrySevenLeavesToTheTrayAndSheSaysThanks) {
     EXPECT_FALSE(tray->isVisible());
     EXPECT_FALSE(room->getTaskDone()[UI_zhengli::kLeaves]);
 
-    for (int i : {1, 2, 4, 5, 6, 7}) carryLeaf(room, node(room, "kuye" + std::to_string(i)));
+    for (int i : {1, 2, 4, 5, 6}) carryLeaf(room, node(room, "kuye" + std::to_string(i)));
+    EXPECT_EQ(room->getLeavesInTray(), 6);
+    EXPECT_FALSE(room->getTaskDone()[UI_zhengli::kLeaves]);
+    harness().touchDown(at(tool(room, "_niezi_guanka4")));
+    harness().touchMove(fingerForTip(room, worldOf(node(room, "kuye7"))));
+    harness().seconds(0.6f);
+    harness().touchMove(fingerForTip(room, worldOf(tray)));
     EXPECT_EQ(room->getLeavesInTray(), 7);
     EXPECT_TRUE(room->getTaskDone()[UI_zhengli::kLeaves]);
+    EXPECT_EQ(room->getGirl()->getAnimationName(0), "ganxie");
+    harness().touchUp(fingerForTip(room, worldOf(tray)));
+    // Thanked, she is content from now on.
+    harness().seconds(1.6f);
     EXPECT_EQ(room->getGirl()->getAnimationName(0), "zhengchang_daiji");
 }
 
