@@ -57,6 +57,7 @@ protected:
         _salon = salonFactory();
     }
     SalonFactory _salon = nullptr;
+    // The game's own salon comes back for the tests that follow.
     ~TidyUpTest() override { salonFactory() = _salon; }
 
     // The room with its tools in (the story card stands aside).
@@ -409,7 +410,7 @@ TEST_F(TidyUpTest, AVideoBecomingReadyBadgesTheOpenOrnamentList) {
 TEST_F(TidyUpTest, TheCombHandsHerToTheSalonOnceAndSheComesBack) {
     UI_zhengli* room = open();
     Node* head = node(room, "toucontact");
-    // No salon built into the game: the comb does nothing.
+    // Without a salon the comb does nothing.
     salonFactory() = nullptr;
     harness().drag(at(tool(room, "shuzi_guanka4")), at(head), 0.3f);
     harness().seconds(0.5f);
