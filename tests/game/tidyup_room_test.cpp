@@ -448,6 +448,19 @@ TEST_F(TidyUpTest, TheCombHandsHerToTheSalonOnceAndSheComesBack) {
     EXPECT_FLOAT_EQ(MenuLayer::XMenuSprite->getScale(), buttonScale);
 }
 
+TEST_F(TidyUpTest, TheMenuTucksTheToolsAwayAndBringsThemBack) {
+    UI_zhengli* room = open();
+    ASSERT_NE(MenuLayer::XMenuSprite, nullptr);
+    harness().tap(at(MenuLayer::XMenuSprite));
+    harness().seconds(1.2f);
+    EXPECT_FALSE(room->getToolLayer()->isVisible());
+    // A tap on the room folds the menu again.
+    harness().tap(Vec2(600, 500));
+    harness().seconds(0.6f);
+    EXPECT_TRUE(room->getToolLayer()->isVisible());
+    EXPECT_TRUE(tool(room, "_dress_guanka4")->isVisible());
+}
+
 TEST_F(TidyUpTest, AllFiveTasksCompleteTheRoomWhicheverComesLast) {
     for (bool hairstyleLast : {false, true}) {
         SCOPED_TRACE(hairstyleLast ? "hairstyle last" : "hairstyle first");
