@@ -48,7 +48,14 @@ const Hairstyle kHairstyles[] = {
     {3, {{kCurler, 0}, {kComb, 2}, {kComb, 3}, {kSpray, 0}}, {2, 3}},
 };
 
-TEST_F(SalonTest, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesBackWearingIt) {
+// On the design frame's own window and on a tall phone, where the layouts are scaled and
+// the drag icons bigger still.
+class SalonOnWindow : public SalonTest, public testing::WithParamInterface<Size> {
+protected:
+    SalonOnWindow() : SalonTest(GetParam()) {}
+};
+
+TEST_P(SalonOnWindow, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesBackWearingIt) {
     for (const Hairstyle& h : kHairstyles) {
         SCOPED_TRACE(h.style);
         open();
@@ -77,6 +84,12 @@ TEST_F(SalonTest, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesB
         EXPECT_FALSE(GameReaderManager::getNodeFromParent(salon->getSalonNode(), "girl")->isVisible());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, SalonOnWindow, testing::Values(Size(768, 1024), Size(1080, 1920)),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 TEST_F(SalonTest, ATouchOnEmptySpaceLeavesTheChoiceOpenAndTheFirstChoiceSticks) {
     open();
