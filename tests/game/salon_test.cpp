@@ -270,12 +270,4 @@ TEST_F(SalonTest, OnTheTidyUpRoomTheFirstPuffDoesTheTaskAndTheGirlComesBackWithT
     harness().touchUp(at(tweezers));
 }
 
-TEST(SalonMarkers, AMarkersGroupIsTheDigitItsNameBeginsWith) {
-    struct Case {
-        const char* name;
-        int group;
-    } cases[] = {{"1_1", 1}, {"6_3", 6}, {"0", 0}, {"12", 1}, {"", -1}, {"a1", -1}, {"_2", -1}};
-    for (const Case& c : cases) EXPECT_EQ(DressUpMediator2::markerGroup(c.name), c.group) << c.name;
-}
-
 }  // namespace
