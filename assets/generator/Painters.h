@@ -146,6 +146,12 @@ void paintKeyboard(Pen&);
 void paintXylophone(Pen&);
 void paintMicrophone(Pen&);
 void paintNote(Pen&);
+// Totem layers and chests (PaintersTotem.cpp)
+void paintTotemBody(Pen&);
+void paintTotemBand(Pen&);
+void paintTotemFace(Pen&);
+void paintChest(Pen&);
+void paintChestOpen(Pen&);
 // The hair salon (PaintersSalon.cpp)
 void paintHairdo(Pen&);
 void paintSitter(Pen&);

@@ -32,8 +32,9 @@ void playEffect(const char* name) {
 }  // namespace
 
 Node* UI_zhengli::findKuye() const {
+    // A leaf still on her: the guide never points at one already in the tray.
     for (const auto& leaf : leaves)
-        if (!leaf->getName().empty() && leaf->getName()[0] != '_') return leaf.get();
+        if (!leaf->getName().empty() && leaf->getName()[0] != '_' && leaf->isVisible()) return leaf.get();
     return nullptr;
 }
 

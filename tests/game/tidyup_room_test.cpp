@@ -50,14 +50,15 @@ public:
 
 class TidyUpTest : public SceneTest {
 protected:
-    TidyUpTest() {
+    explicit TidyUpTest(Size window = Size(768, 1024)) : SceneTest(window) {
         GameSceneHouses::overrideContentForTesting(4, &UI_zhengli::createRoom);
         StandInSalon::built = 0;
         StandInSalon::userData = StandInSalon::reader = nullptr;
+        _salon = salonFactory();
     }
+    SalonFactory _salon = nullptr;
     // The game's own salon comes back for the tests that follow.
-    ~TidyUpTest() override { salonFactory() = gameSalon; }
-    const SalonFactory gameSalon = salonFactory();
+    ~TidyUpTest() override { salonFactory() = _salon; }
 
     // The room with its tools in (the story card stands aside).
     UI_zhengli* open() {
@@ -310,6 +311,22 @@ TEST_F(TidyUpTest, ADressOnTheGirlDressesHerAndItsSlotsFlashBackInTwentyThreeFra
     EXPECT_TRUE(room->getFlashingLists().empty());
 }
 
+TEST_F(TidyUpTest, AnOrnamentChosenWhileTheDressFlashesLeavesNoPartGray) {
+    UI_zhengli* room = open();
+    SpineNode* girl = room->getGirl();
+    harness().drag(at(tool(room, "_dress_guanka4")), onGirl(room), 0.3f);
+    harness().seconds(0.5f);
+    ASSERT_LT(girl->findSlot("bone2")->getColor().r, 1.0f);
+    room->initListContent();
+    harness().frames(2);
+    clickOrnament(room, 1);
+    EXPECT_EQ(room->getFlashingLists(),
+              (std::vector<int>{UI_zhengli::kOutfitList, UI_zhengli::kOrnamentList}));
+    harness().frames(30);
+    for (const char* slot : {"bone2", "zuobi5", "toushizhongceng"})
+        EXPECT_FLOAT_EQ(girl->findSlot(slot)->getColor().r, 1.0f) << slot;
+}
+
 TEST_F(TidyUpTest, ADressDroppedAwayFromHerComesBackUnchanged) {
     UI_zhengli* room = open();
     Sprite* dress = tool(room, "_dress_guanka4");
@@ -437,6 +454,35 @@ TEST_F(TidyUpTest, AllFiveTasksCompleteTheRoomWhicheverComesLast) {
             std::all_of(room->getTaskDone().begin(), room->getTaskDone().end(), [](bool b) { return b; }));
         EXPECT_TRUE(done(2));
         EXPECT_FALSE(done(0));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class TidyUpTallTest : public TidyUpTest {
+protected:
+    TidyUpTallTest() : TidyUpTest(Size(1080, 1920)) {}
+};
+
+TEST_F(TidyUpTallTest, TheGuideArrowPointsAtTheCrownAndTheLeafOnATallScreen) {
+    UI_zhengli* room = open();
+    ASSERT_NE(room, nullptr);
+    struct Case {
+        const char* tool;
+        const char* target;
+    } cases[] = {{"_shoutao_guanka4", "huangguan_guanka4"}, {"_niezi_guanka4", "kuye1"}};
+    for (const Case& c : cases) {
+        Vec2 target = worldOf(node(room, c.target));
+        harness().touchDown(at(tool(room, c.tool)));
+        Node* arrow = stage(room)->getChildByTag(9988);
+        ASSERT_NE(arrow, nullptr) << c.tool;
+        Vec2 d = worldOf(arrow) - target;
+        EXPECT_LT(std::fabs(d.x), 120.0f) << c.tool;
+        EXPECT_LT(std::fabs(d.y), 20.0f) << c.tool;
+        harness().touchUp(at(tool(room, c.tool)));
+        harness().seconds(3.0f);
     }
 }
 
