@@ -59,11 +59,14 @@ TEST_P(SalonOnWindow, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlCo
     for (const Hairstyle& h : kHairstyles) {
         SCOPED_TRACE(h.style);
         open();
+        const Vec2 trayHome = salon->getTray()->getPosition();
         choose(h.style);
         ASSERT_EQ(salon->getStages().size(), DressUpMediator2::stageNamesOf(h.style).size());
         for (size_t i = 0; i < h.steps.size(); ++i) {
             SCOPED_TRACE(i);
             ASSERT_EQ(shownTool(), h.steps[i].tool);
+            // Every swap ends with the tray back in its place, whatever move it interrupted.
+            EXPECT_EQ(salon->getTray()->getPosition(), trayHome);
             if (h.steps[i].group)
                 stroke(h.steps[i].group);
             else
