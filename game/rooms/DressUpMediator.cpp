@@ -32,7 +32,6 @@ void DressUpMediator::listRewardIconRefresh() {
 
 namespace {
 
-constexpr const char* kTag = "DressUpMediator";
 constexpr const char* kInitKey = "DressUpMediator.initUpdate";
 
 enum Layer { kLower = 0, kMiddle2, kMiddle1, kUpper };
