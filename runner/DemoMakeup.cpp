@@ -11,7 +11,7 @@ tap @paizi_B
 wait 8
 expect /game/house == 2
 expect /audio/music == "bg_huazhuang.mp3"
-wait 11
+wait 11.5
 expect @biyan_mask:/visible == true
 shot makeup_desk
 # The sponge opens her eyes; the boxes open the lists.

@@ -4,7 +4,10 @@
 
 #include "runner/DemoConcertTotem.h"
 #include "runner/DemoMakeup.h"
+#include "runner/DemoPeacock.h"
 #include "runner/DemoTreatment.h"
+#include "runner/DemoTidyUp.h"
+#include "runner/DemoSalon.h"
 
 namespace runner {
 
@@ -97,8 +100,8 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    const std::string path =
-        std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() + treatmentDemoSteps();
+    const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() + salonDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

@@ -69,8 +69,8 @@ Json settingsObject() {
     if (!bytes) return out;
     auto values = engine::parseSettings(bytes->data(), bytes->size(), path.string());
     if (!values) return out;
-    for (const auto& [key, value] : *values) {
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : *values) {
+        std::visit([&out, &entry](const auto& v) { out[entry.first] = v; }, entry.second);
     }
     return out;
 }
