@@ -72,6 +72,8 @@ wait 1.5
 expect /game/gameData/DressIndex == 2
 expect /game/gameData/ShoseIndex == 1
 expect /game/gameData/HairIndex == 3
+expect /game/room/category == 0
+expect /game/room/choices/3 == 2
 shot room
 # Back to the map from the room, then out to the title screen.
 key back
