@@ -37,12 +37,12 @@ void GameData::loadConfiguration() {
     std::optional<GameConfiguration> config =
         parseGameConfiguration(bytes->data(), bytes->size(), kConfigFileName);
     if (!config) return;
-    auto text = [&](const char* key) {
+    auto text = [&](const char* key, const std::string& fallback = std::string()) {
         auto it = config->find(key);
-        return it != config->end() ? it->second : std::string();
+        return it != config->end() ? it->second : fallback;
     };
-    _appname = text("appname");
-    _apppicname = text("apppicname");
+    _appname = text("appname", kDefaultAppname);
+    _apppicname = text("apppicname", kDefaultApppicname);
     _appurl = text("appurl");
     _bannerid = text("bannerid");
     _amobid = text("amobid");
