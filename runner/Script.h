@@ -63,6 +63,7 @@ struct Command {
 struct ScriptError {
     int line = 0;
     std::string message;
+    bool cannotWrite = false;  // a shot or dump that could not be written (not a bad line)
 };
 
 struct ParsedScript {
@@ -73,6 +74,9 @@ struct ParsedScript {
 ParsedScript parseScript(std::string_view text);
 // One line (comment and blanks allowed: nullopt without error).
 std::optional<Command> parseLine(std::string_view line, int number, std::string* error);
+
+// Script text as quoted in a message: at most its first 200 characters, "..." marking a cut.
+std::string clipped(std::string_view text);
 
 // The text of `line` before its comment ("#" outside a JSON string), trimmed.
 std::string stripComment(std::string_view line);
