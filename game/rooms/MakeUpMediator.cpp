@@ -11,7 +11,6 @@
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
-#include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
@@ -479,10 +478,7 @@ void MakeUpMediator::initListContent(int type) {
 void MakeUpMediator::onListClick(Sprite* picture, int index) {
     Node* icon = picture ? picture->getParent() : nullptr;
     if (!icon) return;
-    if (icon->getChildByTag(RoomSidePanel::kBadgeTag)) {
-        unlockReward(icon, index);
-        return;
-    }
+    if (_panel && _panel->unlockReward(icon, index)) return;
     GameData* d = GameData::getInstance();
     GameSoundManager* sound = GameSoundManager::getInstance();
     switch (DropMediator::_curListType) {
@@ -511,36 +507,12 @@ void MakeUpMediator::onListClick(Sprite* picture, int index) {
             if (_skeleton)
                 GameOther::replacementParts(_skeleton, "pifu" + std::to_string(index + 1), kNecklaceSlots);
             d->setNecklaceIndex(index);
-            flashNecklace();
+            _flash.start(kNecklaces);
             break;
         default:
             break;
     }
     GameOther::changeGRAYNodeToWhite(picture);
-}
-
-void MakeUpMediator::unlockReward(Node* icon, int index) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(RoomSidePanel::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-    }
-    if (badge && badge->getParent()) badge->removeFromParent();
-    const int type = DropMediator::_curListType;
-    if (type >= 0 && size_t(type) < kRewards.size()) {
-        const std::vector<int>& rewards = kRewards[size_t(type)];
-        auto at = std::find(rewards.begin(), rewards.end(), index);
-        if (at != rewards.end())
-            GameData::setFlagAt(*rewardFlags(type), int(at - rewards.begin()), true, "reward flags");
-    }
-    ADManager::showRewardInterstial();
 }
 
 void MakeUpMediator::showHair(int index) {
@@ -560,35 +532,12 @@ void MakeUpMediator::showEarring(int index) {
 
 // --- The necklace flash ----------------------------------------------------------------------
 
-void MakeUpMediator::flashNecklace() {
-    if (_flashing) unscheduleUpdate();
-    if (!_skeleton) return;
-    for (const std::string& name : kNecklaceSlots)
-        if (Slot* slot = _skeleton->findSlot(name)) {
-            Color4F c = slot->getColor();
-            c.r = c.g = c.b = kFlashStart;
-            slot->setColor(c);
-        }
-    _flashing = true;
-    scheduleUpdate();
-}
-
-void MakeUpMediator::update(float) {
-    bool dark = false;
+std::vector<Slot*> MakeUpMediator::necklaceSlots() const {
+    std::vector<Slot*> slots;
     if (_skeleton)
-        for (const std::string& name : kNecklaceSlots) {
-            Slot* slot = _skeleton->findSlot(name);
-            if (!slot || slot->getColor().r >= 1) continue;
-            Color4F c = slot->getColor();
-            float v = std::min(1.0f, c.r + kFlashStep);
-            c.r = c.g = c.b = v;
-            slot->setColor(c);
-            dark |= v < 1;
-        }
-    if (!dark) {
-        _flashing = false;
-        unscheduleUpdate();
-    }
+        for (const std::string& name : kNecklaceSlots)
+            if (Slot* slot = _skeleton->findSlot(name)) slots.push_back(slot);
+    return slots;
 }
 
 // --- Leaving -------------------------------------------------------------------------------------
@@ -625,6 +574,21 @@ void MakeUpMediator::refresh() {
 
 std::vector<Node*> MakeUpMediator::nodesHiddenInPhoto() {
     return {_desk, _panelLayout, getDotsLayer()};
+}
+
+void MakeUpMediator::describeRoom(RoomDump& room) const {
+    GameData* d = GameData::getInstance();
+    room.set("list", _panel ? _panel->getCategory() : -1);
+    room.set("panelIn", isPanelShown());
+    room.set("page", getCurrentPage());
+    room.set("painting", std::string(_strokeTool ? _strokeTool->canvas : ""));
+    Node* mask = GameReaderManager::getNodeFromParent(getPlayerNode(), "biyan_mask");
+    room.set("eyesOpen", !mask || !mask->isVisible());
+    room.set("choices", std::vector<int>{d->getHairIndex(), d->getearringIndex(), d->getNecklaceIndex()});
+    room.set("flashing", _flash.queue());
+    std::vector<bool> badged;
+    for (Node* tool : d->rewardLockNodes) badged.push_back(tool && GameOther::isRewardLock(tool));
+    room.set("rewardTools", badged);
 }
 
 Sprite* MakeUpMediator::faceSprite(const char* name) const {

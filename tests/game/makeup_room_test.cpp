@@ -367,7 +367,7 @@ TEST_F(MakeUpTest, ListItemsLandOnTheFaceAndTheBody) {
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->path, wanted->path);
     EXPECT_EQ(d->getNecklaceIndex(), 3);
-    EXPECT_NEAR(slot->getColor().r, MakeUpMediator::kFlashStart + MakeUpMediator::kFlashStep, 0.02f);
+    EXPECT_NEAR(slot->getColor().r, (SlotFlash::kStart + SlotFlash::kStep) / 255.0f, 0.02f);
     EXPECT_TRUE(room->isFlashing());
     harness().seconds(0.5f);
     EXPECT_FLOAT_EQ(slot->getColor().r, 1.0f);
