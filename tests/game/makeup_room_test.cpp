@@ -162,12 +162,13 @@ TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothi
     const Bytes after = canvasBytes("mouth_kongbai.png");
     ASSERT_EQ(after.size(), before.size());
 
+    const Image* canvasImage = DrawImageManager::getInstance()->getInitImageIcon("mouth_kongbai.png");
     const int w = int(canvas->getContentSize().width), h = int(canvas->getContentSize().height);
     const int r = 10;
     int painted = 0, missed = 0, stray = 0, foreign = 0;
     for (int y = 1; y <= h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t o = size_t(4 * (x + w * (h - y)));
+            size_t o = size_t(DrawManager::pixelOffset(canvasImage, x, y));
             bool same =
                 std::equal(after.begin() + long(o), after.begin() + long(o) + 4, before.begin() + long(o));
             bool drawn =
@@ -254,11 +255,12 @@ TEST_F(MakeUpTest, TheEyelinerRightAfterALipstickStrokeChangesNoCanvas) {
     harness().seconds(3.0f);
 
     const Bytes after = canvasBytes("mouth_kongbai.png"), before = fileBytes("mouth_kongbai.png");
+    const Image* canvasImage = DrawImageManager::getInstance()->getInitImageIcon("mouth_kongbai.png");
     const int w = int(mouth->getContentSize().width), h = int(mouth->getContentSize().height);
     int stray = 0;
     for (int y = 1; y <= h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t o = size_t(4 * (x + w * (h - y)));
+            size_t o = size_t(DrawManager::pixelOffset(canvasImage, x, y));
             bool same =
                 std::equal(after.begin() + long(o), after.begin() + long(o) + 4, before.begin() + long(o));
             if (!same && distanceToPath(Vec2(float(x), float(y)), path) > 17) ++stray;
