@@ -321,6 +321,22 @@ TEST_F(MakeUpTest, EachBoxOpensItsListAndTheOpenBoxDoesNotRebuildIt) {
     EXPECT_EQ(panel->getList(), nullptr);
 }
 
+TEST_F(MakeUpTest, APressThatMovedOpensNoList) {
+    // Not even the earring box's, which opens without a still release: a moved press is no tap.
+    MakeUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    for (const char* box : {"earringbox_guanka2", "hairbox_guanka2"}) {
+        Vec2 p = at(item(room, "page1", box));
+        harness().touchDown(p);
+        harness().touchMove(p + Vec2(30, 0));
+        harness().touchMove(p + Vec2(60, 0));
+        harness().touchUp(p + Vec2(60, 0));
+        harness().seconds(0.7f);
+        EXPECT_FALSE(room->isPanelShown()) << box;
+        EXPECT_EQ(room->getSidePanel()->getList(), nullptr) << box;
+    }
+}
+
 TEST_F(MakeUpTest, ListItemsLandOnTheFaceAndTheBody) {
     MakeUpMediator* room = open();
     ASSERT_NE(room, nullptr);
