@@ -19,6 +19,7 @@
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/MakeUpTools.h"
+#include "game/rooms/UI_chahua.h"
 #include "game/state/GameData.h"
 #include "tests/game/scene_fixture.h"
 
@@ -138,6 +139,21 @@ protected:
         return int(std::count(played.begin(), played.end(), name));
     }
 };
+
+TEST_F(MakeUpTest, TheStoryCardBringsTheDeskUpAndTheFaceIn) {
+    GameSceneHouses::overrideStoryCardForTesting(&UI_chahua::createCard);
+    start(kHouseMakeup);
+    MakeUpMediator* room = MakeUpMediator::makeupInstance;
+    ASSERT_NE(room, nullptr);
+    Node* desk = room->getDesk();
+    const float up = desk->getPositionY() + MakeUpMediator::kDeskDrop;
+    EXPECT_EQ(room->getPlayerNode()->getOpacity(), 0);
+    EXPECT_FALSE(GameScene::gameScene->getMenuLayer()->isVisible());
+    harness().seconds(14.0f);  // the card's voice, its wait and its flight out
+    EXPECT_FLOAT_EQ(desk->getPositionY(), up);
+    EXPECT_EQ(room->getPlayerNode()->getOpacity(), 255);
+    EXPECT_TRUE(GameScene::gameScene->getMenuLayer()->isVisible());
+}
 
 TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothing) {
     MakeUpMediator* room = open();
