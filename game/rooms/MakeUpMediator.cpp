@@ -442,10 +442,8 @@ void MakeUpMediator::touchEndFunc(Touch* touch, const std::string& name, int) {
         lightUp();
     } else if (contains(name, "browbrushtong")) {
         if (still) {
-            std::string rest = name.substr(name.find("browbrushtong") + 13);
-            bool digits = !rest.empty() &&
-                          std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (digits) hopSibling("browbrush" + std::to_string(GameOther::getStrNumber(rest, "")) + "_1");
+            int n = makeup_tools::numberAfter(name, "browbrushtong");
+            if (n >= 0) hopSibling(numbered("browbrush%d_1", n));
         }
         lightUp();
     } else if (contains(name, "eye_shadow_box")) {

@@ -549,6 +549,13 @@ TEST(MakeUpToolsTest, ContainerNumbersComeFromTheDigitsThatEndTheName) {
                  {"x", 10, -1},
                  {"", 10, -1}};
     for (const Case& c : cases) EXPECT_EQ(makeup_tools::trailingNumber(c.name, c.single), c.number) << c.name;
+    struct After {
+        const char* name;
+        int number;
+    } after[] = {{"browbrushtong3", 3},   {"browbrushtong12", 12},          {"browbrushtong", -1},
+                 {"browbrushtong2a", -1}, {"browbrushtong99999999999", -1}, {"brush", -1}};
+    for (const After& c : after)
+        EXPECT_EQ(makeup_tools::numberAfter(c.name, "browbrushtong"), c.number) << c.name;
 }
 
 }  // namespace
