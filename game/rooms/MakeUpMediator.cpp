@@ -1,8 +1,6 @@
 #include "game/rooms/MakeUpMediator.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -19,6 +17,7 @@
 #include "game/state/GameData.h"
 
 using namespace engine;
+using makeup_tools::numbered;
 
 MakeUpMediator* MakeUpMediator::makeupInstance = nullptr;
 
@@ -26,10 +25,6 @@ namespace {
 
 constexpr const char* kTag = "MakeUpMediator";
 constexpr const char* kSkeleton = "guanka2_huazhuangrenwu";
-
-// Video-reward items per list type, as their flags are kept: entry k of a list is flag k.
-const std::vector<std::vector<int>> kRewards = {{4, 9}, {}, {2, 5, 8}, {4, 8, 12}, {4, 8, 12}};
-const std::vector<std::string> kNecklaceSlots = {"necklace1_guanka1"};
 
 // The desk tools a reward video unlocks, page by page; tool i is bit i of huazhuangADVector.
 struct RewardTool {
@@ -55,30 +50,8 @@ constexpr Box kBoxes[] = {{"eyebox_guanka2", MakeUpMediator::kEyes},
                           {"earringbox_guanka2", MakeUpMediator::kEarrings},
                           {"necklacebox_guanka2", MakeUpMediator::kNecklaces}};
 
-GameData::FlagList* rewardFlags(int type) {
-    GameData* d = GameData::getInstance();
-    switch (type) {
-        case MakeUpMediator::kEyes:
-            return &d->eyeADVector;
-        case MakeUpMediator::kHair:
-            return &d->hairADVector;
-        case MakeUpMediator::kEarrings:
-            return &d->earringADVector;
-        case MakeUpMediator::kNecklaces:
-            return &d->necklaceADVector;
-        default:
-            return nullptr;
-    }
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string numbered(const char* pattern, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
 }
 
 }  // namespace
@@ -98,32 +71,6 @@ void MakeUpMediator::addRewardIcon() {
     for (size_t i = 0; i < tools.size(); ++i)
         if (!GameData::flagAt(flags, int(i), "huazhuangADVector")) data->setRewardLockSprite(tools[i]);
     log(kTag, "addRewardIcon 207");
-}
-
-void MakeUpMediator::listRewardIconRefresh() {
-    if (makeupInstance == this && _panel) _panel->listRewardIconRefresh();
-}
-
-int MakeUpMediator::itemCount(int type) {
-    static const int kCounts[kListTypes] = {10, 10, 10, 13, 13};
-    return type >= 0 && type < kListTypes ? kCounts[type] : 0;
-}
-
-std::string MakeUpMediator::itemPicture(int type, int item) {
-    switch (type) {
-        case kEyes:
-            return numbered("_eye%d_guanka2.png", item + 1);
-        case kEyeliners:
-            return numbered("_eyeliner%d.png", item + 1);
-        case kHair:
-            return numbered("_hair%d_g2.png", item + 1);
-        case kEarrings:
-            return item == 0 ? "x.png" : numbered("_earring%d_guanka2.png", item);
-        case kNecklaces:
-            return item == 0 ? "x.png" : numbered("_necklace%d_guanka2.png", item);
-        default:
-            return "";
-    }
 }
 
 // --- Life ------------------------------------------------------------------------------
@@ -175,14 +122,8 @@ void MakeUpMediator::onRun() {
     _panelLayout = GameReaderManager::getNodeReaderFile("guanka2_ui2.csb", "right_center", 2);
     addChild(_panelLayout);
     _listArea = GameReaderManager::getNodeFromParent(_panelLayout, "quyu_touming");
-    SidePanelConfig config;
-    config.moveInOnlyWhenIdle = true;
-    config.itemCount = &itemCount;
-    config.picture = &itemPicture;
-    config.rewardLists = kRewards;
-    config.rewardFlags = &rewardFlags;
     // Built at its laid-out place, which is where it stands when in; it waits right of it.
-    _panel = std::make_unique<RoomSidePanel>(std::move(config), _panelLayout, _listArea, nullptr, this);
+    _panel = std::make_unique<RoomSidePanel>(panelConfig(), _panelLayout, _listArea, nullptr, this);
     _panelLayout->setVisible(false);
     _panelLayout->setPositionX(_panelLayout->getPositionX() + _panelLayout->getContentSize().width * 0.5f);
 
@@ -239,15 +180,6 @@ void MakeUpMediator::initRewardNode() {
         // A missing tool keeps its place so that tool i stays flag i.
         data->rewardLockNodes.push_back(node);
     }
-}
-
-void MakeUpMediator::addJewel() {
-    GameData* d = GameData::getInstance();
-    if (d->getHairIndex() != -1) showHair(d->getHairIndex());
-    if (d->getNecklaceIndex() != -1 && _skeleton)
-        GameOther::replacementParts(_skeleton, "pifu" + std::to_string(d->getNecklaceIndex() + 1),
-                                    kNecklaceSlots);
-    if (d->getearringIndex() != -1) showEarring(d->getearringIndex());
 }
 
 // --- Touches -----------------------------------------------------------------------------
@@ -465,77 +397,6 @@ void MakeUpMediator::hopSibling(const std::string& siblingName) {
     Node* item = getClickTargetNode();
     Node* sibling = item ? GameReaderManager::getNodeFromParent(item->getParent(), siblingName) : nullptr;
     if (sibling) onClickToJump(sibling);
-}
-
-// --- Lists -------------------------------------------------------------------------------
-
-void MakeUpMediator::initListContent(int type) {
-    if (_panel) _panel->initListContent(type);
-}
-
-void MakeUpMediator::onListClick(Sprite* picture, int index) {
-    Node* icon = picture ? picture->getParent() : nullptr;
-    if (!icon) return;
-    if (_panel && _panel->unlockReward(icon, index)) return;
-    GameData* d = GameData::getInstance();
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    switch (DropMediator::_curListType) {
-        case kEyes:
-            sound->playEffect("liftbutton.mp3");
-            if (Sprite* eyes = faceSprite("meitong_guanka2")) {
-                eyes->setTexture(numbered("eye%d_guanka2.png", index + 1));
-                GameOther::changeGRAYNodeToWhite(eyes);
-            }
-            break;
-        case kHair:
-            sound->playEffect("liftbutton.mp3");
-            showHair(index);
-            for (const char* name : {"hair_guanka2", "_hair_guanka2"})
-                if (Sprite* hair = stageSprite(name)) GameOther::changeGRAYNodeToWhite(hair);
-            d->setHairIndex(index);
-            break;
-        case kEarrings:
-            sound->playEffect("liftbutton.mp3");
-            showEarring(index);
-            d->setearringIndex(index);
-            if (Sprite* earring = stageSprite("earring_guanka2")) GameOther::changeGRAYNodeToWhite(earring);
-            break;
-        case kNecklaces:
-            sound->playEffect("liftbutton.mp3");
-            if (_skeleton)
-                GameOther::replacementParts(_skeleton, "pifu" + std::to_string(index + 1), kNecklaceSlots);
-            d->setNecklaceIndex(index);
-            _flash.start(kNecklaces);
-            break;
-        default:
-            break;
-    }
-    GameOther::changeGRAYNodeToWhite(picture);
-}
-
-void MakeUpMediator::showHair(int index) {
-    for (const char* name : {"chushihair_guanka2", "_chushihair_guanka2"})
-        if (Node* initial = stageSprite(name)) initial->setVisible(false);
-    if (Sprite* hair = stageSprite("hair_guanka2"))
-        hair->setTexture(numbered("hair%d_guanka2.png", index + 1));
-    if (Sprite* back = stageSprite("_hair_guanka2"))
-        back->setTexture(numbered("_hair%d_guanka2.png", index + 1));
-}
-
-void MakeUpMediator::showEarring(int index) {
-    if (Sprite* earring = stageSprite("earring_guanka2"))
-        earring->setTexture(index == 0 ? std::string("touming.png")
-                                       : numbered("earring%d_guanka2.png", index));
-}
-
-// --- The necklace flash ----------------------------------------------------------------------
-
-std::vector<Slot*> MakeUpMediator::necklaceSlots() const {
-    std::vector<Slot*> slots;
-    if (_skeleton)
-        for (const std::string& name : kNecklaceSlots)
-            if (Slot* slot = _skeleton->findSlot(name)) slots.push_back(slot);
-    return slots;
 }
 
 // --- Leaving -------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 class RoomSidePanel;
 class SpineNode;
+struct SidePanelConfig;
 namespace engine {
 class Slot;
 }
@@ -114,6 +115,8 @@ public:
     bool isFlashing() const { return !_flash.queue().empty(); }
 
 private:
+    // The side panel's constants: items, pictures and video-reward items per list.
+    static SidePanelConfig panelConfig();
     void moveStroke(const char* toolText, engine::Touch* touch);
     void endStroke();
     void hopSibling(const std::string& siblingName);

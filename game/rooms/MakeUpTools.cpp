@@ -52,6 +52,12 @@ engine::Vec2 tipOf(const Tool& tool, engine::Vec2 touch, engine::Sprite* icon) {
             touch.y + (up * tool.leanY * s.y - tool.windowOffY * k - tool.iconOffY * g)};
 }
 
+std::string numbered(const char* pattern, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
 int trailingNumber(const std::string& name, size_t singleDigitLength) {
     const size_t digits = name.size() == singleDigitLength ? 1 : 2;
     if (name.size() < digits) return -1;
