@@ -155,6 +155,24 @@ TEST_F(MakeUpTest, TheStoryCardBringsTheDeskUpAndTheFaceIn) {
     EXPECT_TRUE(GameScene::gameScene->getMenuLayer()->isVisible());
 }
 
+TEST_F(MakeUpTest, APhotoLeavesOutTheDeskThePanelAndThePageDots) {
+    MakeUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    harness().tap(at(item(room, "page1", "eyebox_guanka2")));
+    harness().seconds(0.7f);
+    // One row of dots, however often the pages were started.
+    int rows = 0;
+    for (Node* child : room->getChildren())
+        rows += child == room->getDotsLayer() || child->getChildrenCount() == 10;
+    EXPECT_EQ(rows, 1);
+    std::vector<Node*> hidden = room->nodesHiddenInPhoto();
+    for (Node* node : {room->getDesk(), room->getPanelLayout(), static_cast<Node*>(room->getDotsLayer())})
+        EXPECT_NE(std::find(hidden.begin(), hidden.end(), node), hidden.end());
+    PrintScreenManager::getInstance()->printScreen();
+    EXPECT_TRUE(room->getDesk()->isVisible());
+    EXPECT_TRUE(room->getPanelLayout()->isVisible());
+}
+
 TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothing) {
     MakeUpMediator* room = open();
     ASSERT_NE(room, nullptr);
