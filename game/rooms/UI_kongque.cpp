@@ -8,13 +8,12 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LoadingBar.h"
-#include "engine/ui/TableView.h"
 #include "game/app/GameMain.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/ListMediator.h"
 #include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/ZPMediator.h"
 #include "game/state/GameData.h"
@@ -170,10 +169,9 @@ void UI_kongque::onRun() {
     config.lockLists = lockLists();
     config.rewardLists = rewardLists();
     config.rewardFlags = &rewardFlags;
+    // Items are pulled out sideways onto the tail.
+    config.dragOut = true;
     config.onMoveIn = [this](int list) {
-        // Items are pulled out sideways onto the tail.
-        if (auto* open = dynamic_cast<ListMediator*>(_panel->getList()))
-            if (TableView* table = open->getTableView()) table->setDragOutEnabled(true);
         if (list == kPattern || list == kGlitter)
             zpmMoveOut();
         else
@@ -184,6 +182,9 @@ void UI_kongque::onRun() {
     config.doneIndex = 1;
     // The laid-out place is where the panel stands when in; it waits half its height below.
     _panel = std::make_unique<RoomSidePanel>(std::move(config), _panelLayout, _listArea, buttons, this);
+    // Quick taps join a running flash, so no feather is left grey.
+    _flash = std::make_unique<SlotFlash>(
+        this, [this](int kind) { return flashSlots(kind); }, SlotFlash::Rule::Join, "UI_kongque.flash");
     _panelLayout->setPositionY(_panelLayout->getPositionY() - _panelLayout->getContentSize().height * 0.5f);
     _panelLayout->setVisible(false);
 

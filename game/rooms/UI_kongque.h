@@ -18,6 +18,7 @@
 #include "game/state/GameData.h"
 
 class RoomSidePanel;
+class SlotFlash;
 class SpineNode;
 class ZPMediator;
 namespace engine {
@@ -38,8 +39,8 @@ public:
     static constexpr int kWheelTag = 1001;
     static constexpr int kCoverSize = 20;  // the drag icon's square against a feather area
     static constexpr float kBarStep = 0.5f;
-    static constexpr float kFlashStart = 0.6509804f;
-    static constexpr float kFlashStep = 4 / 255.0f;
+    // Kinds of the slot flash: the collar, and each tail or pattern slot (kind + slot).
+    enum FlashKind { kFlashCollar = 0, kFlashTail = 100, kFlashPattern = 200 };
 
     // The running room, or null.
     static UI_kongque* kongqueInstance;
@@ -74,7 +75,6 @@ public:
     ~UI_kongque() override;
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -105,8 +105,6 @@ public:
     bool judgeListMove() const;
     void jiaziMoveIn();
     bool jiaziMoveOut(engine::Touch* touch);
-    // The dragged picture `sprite` becomes the drop icon at `point` (window space).
-    void addDropIconSprite(engine::Sprite* sprite, engine::Vec2 point);
     void loadingBarIn();
     void loadingBarOut();
     void createzpm();
@@ -150,7 +148,6 @@ private:
     void dressCollar(int item);
     void useTool(Tool tool);
     void lockedItem(int list, int item);
-    void unlockReward(engine::Node* icon, int item);
     // The feather area the drop icon covers: the first in order, or the last (from the end).
     int coveredArea(bool fromLast) const;
     void previewDrag(int list, int item);
@@ -158,7 +155,7 @@ private:
     void rubGlitter(int item);
     void playOnce(const char* animation);
     void suspendInputFor(const char* animation);
-    void flash(const std::vector<std::string>& slots);
+    std::vector<engine::Slot*> flashSlots(int kind) const;
 
     std::unique_ptr<RoomSidePanel> _panel;
     engine::Node* _uiLayout = nullptr;       // "guanka3_ui.csb": buttons, feather areas, bar
@@ -184,7 +181,7 @@ private:
     std::vector<int> _patterns;
     std::vector<bool> _toolsUsed;
     std::vector<std::string> _collarSlots;
-    std::vector<engine::Slot*> _flashing;
+    std::unique_ptr<SlotFlash> _flash;
     bool _ran = false;
     // The peacock and the palette live on the stage, which may outlast the room: callbacks
     // left there check it.

@@ -9,13 +9,12 @@
 #include "engine/scene/LoadingBar.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "game/app/GameEffectLayer.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/UI_kongque.h"
 #include "game/state/GameData.h"
@@ -75,28 +74,26 @@ void UI_kongque::onListClick(Sprite* picture, int item) {
         lockedItem(list, item);
         return;
     }
-    if (icon->getChildByTag(ListIconMediator::kBadgeTag)) {
-        unlockReward(icon, item);
-        return;
-    }
+    // A badged item is unlocked by the video and dressed on a later tap.
+    if (_panel->unlockReward(icon, item)) return;
     if (list != kCollar && list != kTail && list != kPattern) return;  // glitter is only rubbed on
     if (_peacock && _peacock->getAnimationName(0) == "daiji") playOnce("huanmao");
     GameSoundManager::getInstance()->playEffect("liftbutton.mp3");
     if (list == kCollar) {
         useTool(kToolCollar);
         dressCollar(item);
-        flash(_collarSlots);
+        _flash->start(kFlashCollar);
     } else if (list == kTail) {
         useTool(kToolTail);
         _tailCounter = _tailCounter + 1 > kSlots - 1 ? 0 : _tailCounter + 1;
         _lastTailSlot = _tailCounter;
         dressTail(_tailCounter, item);
-        flash({tailSlot(_tailCounter)});
+        _flash->start(kFlashTail + _tailCounter);
     } else {
         useTool(kToolPattern);
         _patternCounter = _patternCounter + 1 > kSlots - 1 ? 0 : _patternCounter + 1;
         dressPattern(_patternCounter, item);
-        flash({patternSlot(_patternCounter)});
+        _flash->start(kFlashPattern + _patternCounter);
     }
     GameOther::changeGRAYNodeToWhite(picture);
 }
@@ -108,70 +105,23 @@ void UI_kongque::lockedItem(int list, int item) {
     if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
 }
 
-void UI_kongque::unlockReward(Node* icon, int item) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(ListIconMediator::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-        badge->removeFromParent();
-    }
-    int list = DropMediator::_curListType;
-    if (GameData::FlagList* flags = rewardFlags(list)) {
-        // One flag per entry of the list's reward items.
-        const std::vector<int>& rewards = rewardLists()[size_t(list)];
-        auto at = std::find(rewards.begin(), rewards.end(), item);
-        if (at != rewards.end()) GameData::setFlagAt(*flags, int(at - rewards.begin()), true, "reward flags");
-    }
-    ADManager::showRewardInterstial();
-}
-
 // --- The slot flash ------------------------------------------------------------------------
 
-void UI_kongque::flash(const std::vector<std::string>& slots) {
-    if (!_peacock) return;
-    // A new flash joins a running one, so quick taps leave no slot grey.
-    for (const std::string& name : slots) {
-        Slot* slot = _peacock->findSlot(name);
-        if (!slot) continue;
-        Color4F c = slot->getColor();
-        c.r = c.g = c.b = kFlashStart;
-        slot->setColor(c);
-        if (std::find(_flashing.begin(), _flashing.end(), slot) == _flashing.end()) _flashing.push_back(slot);
-    }
-    if (!_flashing.empty()) scheduleUpdate();
-}
-
-void UI_kongque::update(float) {
-    for (size_t i = _flashing.size(); i-- > 0;) {
-        Color4F c = _flashing[i]->getColor();
-        float v = std::min(1.0f, c.r + kFlashStep);
-        c.r = c.g = c.b = v;
-        _flashing[i]->setColor(c);
-        if (v >= 1.0f) _flashing.erase(_flashing.begin() + long(i));
-    }
-    if (_flashing.empty()) unscheduleUpdate();
+std::vector<Slot*> UI_kongque::flashSlots(int kind) const {
+    std::vector<std::string> names;
+    if (kind == kFlashCollar)
+        names = _collarSlots;
+    else if (kind >= kFlashPattern)
+        names = {patternSlot(kind - kFlashPattern)};
+    else
+        names = {tailSlot(kind - kFlashTail)};
+    std::vector<Slot*> slots;
+    for (const std::string& name : names)
+        if (Slot* slot = _peacock ? _peacock->findSlot(name) : nullptr) slots.push_back(slot);
+    return slots;
 }
 
 // --- Drags ---------------------------------------------------------------------------------
-
-void UI_kongque::addDropIconSprite(Sprite* sprite, Vec2 point) {
-    if (Sprite* old = getDropIcon()) old->removeFromParent();
-    setDropIcon(nullptr);
-    if (!sprite) return;
-    GameEffectLayer* effects = GameEffectLayer::_s_instance;
-    Node* parent = effects && effects->getParent() ? static_cast<Node*>(effects) : this;
-    parent->addChild(sprite, 1);
-    sprite->setPosition(parent->convertToNodeSpace(point));
-    sprite->setScale(GameOther::getWindowBigScale());
-    setDropIcon(sprite);
-}
 
 void UI_kongque::onBeginTouch(Sprite*, Touch* touch, int item) {
     int list = DropMediator::_curListType;

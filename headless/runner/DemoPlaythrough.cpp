@@ -4,6 +4,7 @@
 
 #include "headless/runner/DemoConcertTotem.h"
 #include "headless/runner/DemoMakeup.h"
+#include "headless/runner/DemoPeacock.h"
 #include "headless/runner/DemoTreatment.h"
 
 namespace runner {
@@ -95,8 +96,8 @@ expect /missing == []
 // Screenshot lines are kept only when there is a shots folder.
 std::string gamePlaythrough(bool withShots) {
     std::string out;
-    const std::string path =
-        std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() + treatmentDemoSteps();
+    const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
+                             peacockDemoSteps() + treatmentDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

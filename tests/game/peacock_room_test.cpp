@@ -4,6 +4,7 @@
 
 #include "engine/scene/LoadingBar.h"
 #include "game/host/ADManager.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/rooms/UI_alert.h"
 #include "game/rooms/ZPMediator.h"
 #include "game/state/GameData.h"
@@ -66,7 +67,7 @@ TEST_F(PeacockTest, PatternsTakeTheNextSlotAndTheCollarTakesTheWheelsColour) {
     EXPECT_EQ(collar(), collarSkin(UI_kongque::featherSkin(2, 0)));
     // The tap's frame and two more: the collar is still brightening from grey.
     EXPECT_NEAR(room->getPeacock()->findSlot("lingyu4_6_guanka3")->getColor().r,
-                UI_kongque::kFlashStart + 3 * UI_kongque::kFlashStep, 1e-4);
+                (SlotFlash::kStart + 3 * SlotFlash::kStep) / 255.0f, 1e-4);
 }
 
 TEST_F(PeacockTest, TheWheelTurnsAQuarterDegreePerUnitOfCombinedTravel) {
