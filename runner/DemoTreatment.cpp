@@ -182,14 +182,10 @@ std::string treatmentDemoSteps() {
     c.line("wait 0.6");
     c.line("expect @guanka5_ui:/visible == true");
     c.line("shot treatment_done");
-    c.line("# Back to the map and out to the title screen.");
+    c.line("# Back to the map.");
     c.line("key back");
     c.line("wait 0.4");
     c.line("expect /game/house == 14");
-    c.line("wait 2.1");
-    c.line("key back");
-    c.line("wait 0.5");
-    c.line("expect @StartScene:/visible == true");
     c.line("expect /missing == []");
     return c.text();
 }

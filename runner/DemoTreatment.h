@@ -1,7 +1,7 @@
 #pragma once
 // The treatment room's part of the built-in playthrough: from the title screen to station F,
 // through its story card, the child treats the boy from the swab to the crutch, then back to
-// the title screen. Points on the patient are worked out for the running window, so the chunk
+// the map. Points on the patient are worked out for the running window, so the chunk
 // plays on any window size.
 #include <string>
 
