@@ -179,6 +179,7 @@ void UI_tuteng::onRun() {
 
     if (Sprite* finish = MenuLayer::_backMenuSprite) {
         finish->setTexture("finish_tuteng.png");
+        finish->setName("finish_tuteng");
         finish->setVisible(false);
         float w = Director::getInstance()->getWinSize().width;
         finish->setPositionX(w - (finish->getContentSize().width + 10) * finish->getScaleX());
@@ -319,6 +320,18 @@ void UI_tuteng::funcButtonHide() {
 
 std::vector<Node*> UI_tuteng::nodesHiddenInPhoto() {
     return {_tabLayout, _panelLayout, _card};
+}
+
+void UI_tuteng::describeRoom(RoomDump& room) const {
+    room.set("target", std::vector<int>{_target.shape, _target.colour, _target.pattern, _target.decoration});
+    room.set("choice", std::vector<int>(_choice.begin(), _choice.end()));
+    room.set("usedColours", _usedColours);
+    room.set("colour", _currentColour);
+    room.set("match", getTutengMatching());
+    room.set("targetBig", _targetBig);
+    room.set("input", _inputEnabled);
+    room.set("chestsPresented", _chestsPresented);
+    room.set("chestOpened", _chestOpened);
 }
 
 void UI_tuteng::isFinishShow() {

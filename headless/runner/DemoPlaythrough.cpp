@@ -97,7 +97,7 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             peacockDemoSteps() + treatmentDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + totemDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');
