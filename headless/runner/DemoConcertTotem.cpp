@@ -127,11 +127,11 @@ tap @finish_tuteng
 wait 2.0
 expect /game/room/chestsPresented == true
 tap @baoxiang2
-wait 1.6
+wait 2.0
 expect @baoxiangwupin:/picture == "_dress11_g1.png"
 expect /game/gameData/tutengVector/0 == true
 shot totem_chest
-wait 3.2
+wait 2.8
 expect /game/house == 1
 wait 11.0
 # Back in the dress-up room the dress is free.
