@@ -190,7 +190,7 @@ void UI_tuteng::onRun() {
             tab->setUserInt(0);
         }
 
-    moveIntoClip(_player, kPatternClip, _player);
+    moveIntoClip(_player, kPatternClip);
     _surface = RenderTexture::create(kSurfaceWidth, kSurfaceHeight);
     if (_surface) {
         _surface->setPosition(384, 512);
@@ -222,26 +222,21 @@ ClippingNode* UI_tuteng::makeClip(const char* name, Node* stencil) const {
     return clip;
 }
 
-// The totem's pattern shows only on its layer 2: it moves into a clip stencilled by it,
-// keeping its place in the drawing order.
-void UI_tuteng::moveIntoClip(Node* totem, const char* clipName, Node* clipParent) {
+// A totem's pattern shows only on its layer 2: it moves into a clip stencilled by that layer,
+// which goes under the totem's "tutengClip" (drawn where the pattern was).
+void UI_tuteng::moveIntoClip(Node* totem, const char* clipName) {
     Node* pattern = GameReaderManager::getNodeFromParent(totem, kPatternPart);
     Node* stencil = GameReaderManager::getNodeFromParent(totem, kShapeLayers[1]);
     if (!pattern || !stencil) {
         log(kTag, "a totem lacks \"%s\" or \"%s\"", kPatternPart, kShapeLayers[1]);
         return;
     }
+    Node* holder = GameReaderManager::getNodeFromParent(totem, "tutengClip");
     ClippingNode* clip = makeClip(clipName, stencil);
-    // The player's clip goes under its "tutengClip"; the card's takes the pattern's place.
-    Node* holder = clipParent == totem ? GameReaderManager::getNodeFromParent(totem, "tutengClip") : nullptr;
     RefPtr<Node> keep(pattern);
-    int z = pattern->getLocalZOrder();
     pattern->removeFromParent();
     clip->addChild(pattern);
-    if (holder)
-        holder->addChild(clip);
-    else
-        totem->addChild(clip, z);
+    (holder ? holder : totem)->addChild(clip);
 }
 
 // --- Target card --------------------------------------------------------------------------
@@ -257,7 +252,7 @@ void UI_tuteng::createTargetTuteng() {
     _target.pattern = random(1, kPatterns);
     _target.decoration = random(1, kDecorations);
     Node* totem = _card ? GameReaderManager::getNodeFromParent(_card, "tuteng") : nullptr;
-    if (totem) moveIntoClip(totem, kPatternClip, nullptr);
+    if (totem) moveIntoClip(totem, kPatternClip);
     showTarget();
     if (!_card) return;
     _card->setScale(0);

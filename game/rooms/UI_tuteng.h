@@ -137,7 +137,7 @@ private:
     void chooseShape(engine::Sprite* icon, int index);
     void chooseColour(int index);
     engine::ClippingNode* makeClip(const char* name, engine::Node* stencil) const;
-    void moveIntoClip(engine::Node* totem, const char* clipName, engine::Node* stencilParent);
+    void moveIntoClip(engine::Node* totem, const char* clipName);
 
     std::unique_ptr<RoomSidePanel> _panel;
     engine::Node* _tabLayout = nullptr;
