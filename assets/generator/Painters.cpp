@@ -130,6 +130,10 @@ const std::vector<KindInfo>& kindTable() {
         {"hairdo", paintHairdo, true, false, "#8D5A3B", "pink"},
         {"sitter", paintSitter, true, false, "sky", "white"},
         {"salontool", paintSalonTool, false, false, "pink", "lilac"},
+        {"moodhead", paintMoodHead, false, false, "#FDE3D1", "white"},
+        {"gloves", paintGloves, false, false, "lemon", "sky"},
+        {"cushion", paintCushion, false, false, "rose", "gold"},
+        {"tray", paintTray, false, false, "sand", "brown"},
     };
     return table;
 }

@@ -157,4 +157,10 @@ void paintHairdo(Pen&);
 void paintSitter(Pen&);
 void paintSalonTool(Pen&);
 
+// The tidy-up room (PaintersTidyUp.cpp)
+void paintMoodHead(Pen&);
+void paintGloves(Pen&);
+void paintCushion(Pen&);
+void paintTray(Pen&);
+
 }  // namespace assetgen
