@@ -18,7 +18,6 @@
 #include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
-#include "game/paint/DrawManager.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
@@ -78,30 +77,6 @@ std::string itemPicture(int category, int item) {
 
 Color3B UI_tuteng::colourOf(int index) {
     return index >= 0 && index < kColours ? kColourTable[index] : Color3B::WHITE;
-}
-
-std::vector<Vec2> UI_tuteng::dabPoints(Vec2 current, Vec2 previous) {
-    std::vector<Vec2> points{current};
-    const float d = current.distance(previous);
-    if (d <= kDabStep) return points;
-    for (int i = 1; kDabStep * float(i) < d; ++i)
-        points.push_back(previous + (current - previous) * (kDabStep * float(i) / d));
-    return points;
-}
-
-bool UI_tuteng::opaqueWithMargin(const Image* image, Vec2 p, float margin) {
-    if (!image) return false;
-    auto alphaAt = [image](float x, float y) -> const uint8_t* {
-        return DrawManager::pixelAt(image, int(x), int(y));
-    };
-    const uint8_t* centre = alphaAt(p.x, p.y);
-    if (!centre || centre[3] == 0) return false;
-    const Vec2 around[] = {{margin, 0}, {-margin, 0}, {0, margin}, {0, -margin}};
-    for (Vec2 d : around) {
-        const uint8_t* pixel = alphaAt(p.x + d.x, p.y + d.y);
-        if (pixel && pixel[3] == 0) return false;
-    }
-    return true;
 }
 
 // --- Life -------------------------------------------------------------------------------
@@ -441,7 +416,7 @@ void UI_tuteng::dressFlyUp(Sprite* icon, const std::string& part, const std::str
         RemoveSelf::create()));
 }
 
-// --- Touches and painting -------------------------------------------------------------------
+// --- Touches -----------------------------------------------------------------------------
 
 bool UI_tuteng::onTouchBeganVirtual(Touch* touch) {
     if (!_inputEnabled) return true;
@@ -469,63 +444,4 @@ bool UI_tuteng::onTouchBeganVirtual(Touch* touch) {
     if (_panel->jiaziMoveOut(touch)) return true;
     _panel->buttonTouch(p, false);
     return true;
-}
-
-void UI_tuteng::startPainting(Touch* touch) {
-    if (!_brush->getParent()) addChild(_brush.get());
-    setDropTargetNode(_brush.get());
-    onDropBegin(touch);
-    if (Sprite* icon = getDropIcon()) icon->setColor(colourOf(_currentColour));
-}
-
-void UI_tuteng::onVirtualDropMove(Touch* touch) {
-    Sprite* shape = playerPart(kShapeLayers[0]);
-    if (_choice[kShape] == 0 || !shape || !_surface) return;
-    const Vec2 p = touch->getLocation();
-    if (!GameOther::getIsClickNode(shape, p, false) || !getOpacityWithPoint(shape, p)) return;
-    _choice[kPainted] = 1;
-    isFinishShow();
-    if (!_paintClip) {
-        Node* layer = GameReaderManager::getNodeFromParent(_player, "tumoceng");
-        _paintClip = makeClip(kContent, shape);
-        _paintClip->addChild(_surface.get());
-        if (layer)
-            layer->addChild(_paintClip);
-        else
-            log(kTag, "the totem has no \"tumoceng\"");
-    }
-    tumo(_surface.get(), p, touch->getPreviousLocation());
-}
-
-void UI_tuteng::onVirtualDropEnd(Touch*) {
-    // The brush has no home to fly back to.
-    onEndCallBackManural();
-}
-
-bool UI_tuteng::getOpacityWithPoint(Sprite* shape, Vec2 point) {
-    if (!shape) return false;
-    if (!_shapeImage) {
-        Image* copy = GameOther::createImageFromSprite(shape);
-        if (!copy) return false;
-        _shapeImage = copy;
-        copy->release();
-    }
-    return opaqueWithMargin(_shapeImage.get(), shape->convertToNodeSpace(point), kEdgeMargin);
-}
-
-void UI_tuteng::tumo(RenderTexture* surface, Vec2 point, Vec2 previous) {
-    if (!surface || !_dab) return;
-    if (std::find(_usedColours.begin(), _usedColours.end(), _currentColour) == _usedColours.end())
-        _usedColours.push_back(_currentColour);
-    Node* space = _referenceNode ? _referenceNode : (getReaderUINode() ? getReaderUINode() : this);
-    Vec2 current = space->convertToNodeSpace(point);
-    Vec2 before = space->convertToNodeSpace(previous);
-    _dab->setColor(colourOf(_currentColour));
-    _dab->setOpacity(255);
-    surface->begin();
-    for (Vec2 at : dabPoints(current, before)) {
-        _dab->setPosition(at.x - kSurfaceLeft, at.y - kSurfaceBottom);
-        surface->visit(_dab.get());
-    }
-    surface->end();
 }
