@@ -3,14 +3,17 @@
 // with pixman (a bilinear composite per picture over its box, a solid mask for tint and
 // opacity, no draw cache, no own span loop). Median and p99 over at least 600 frames of moving
 // content, the ratio of the medians, the longest update while the screen was built, and the
-// whole process's peak memory. Run it pinned to one core: taskset -c N bench_screens.
+// whole process's peak memory. Times are the thread's processor time; pin it to one core
+// (taskset -c N bench_screens) and repeat on a loaded machine.
 //
 // Each moment is reached by playing the built-in demo up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
-// painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame.
+// painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
+// AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +36,16 @@
 #include "headless/runner/Session.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// Time this thread spent on the processor: on a shared machine a frame's wall time also holds
+// the time other programs had the core, which is not the frame's cost.
+struct Clock {
+    using time_point = std::chrono::nanoseconds;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+};
 
 namespace {
 
@@ -144,7 +156,7 @@ struct Figures {
     bool failed = false;
 };
 
-double ms(Clock::duration d) {
+double ms(std::chrono::nanoseconds d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
@@ -246,6 +258,8 @@ void playMoment(const Moment& m, Figures& f) {
         director->getRenderer()->setDrawListener(
             [&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
+        // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
+        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr;
         bool left = false;
         session.setTick([&](float dt) {
             if (left || f.ours.size() >= size_t(kFrames)) {
@@ -260,12 +274,16 @@ void playMoment(const Moment& m, Figures& f) {
             director->tick(dt);
             Clock::time_point drawn = Clock::now();
             director->setTickObserver(nullptr);
-            drawDirect(records, direct.image);
+            if (!oursOnly) drawDirect(records, direct.image);
             Clock::time_point replayed = Clock::now();
             f.ours.push_back(ms(drawn - start));
             f.update.push_back(ms(updated - start));
             f.direct.push_back(ms(replayed - drawn));
-            if (m.leaveEnds && house(session) != startHouse) left = true;
+            if (m.leaveEnds && house(session) != startHouse) {
+                // That frame built the next screen: it belongs to the room's build, not the map.
+                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back();
+                left = true;
+            }
         });
         const std::string cycle = *m.cycle ? std::string(m.cycle) : strokes(session);
         while (!left && f.ours.size() < size_t(kFrames))
