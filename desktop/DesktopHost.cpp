@@ -7,7 +7,7 @@
 #include "desktop/Platform.h"
 #include "engine/core/Log.h"
 #include "engine/native/NativeBridge.h"
-#include "headless/runner/HostMethods.h"
+#include "runner/HostMethods.h"
 
 namespace desktop {
 namespace {

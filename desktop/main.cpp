@@ -24,10 +24,10 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputQueue.h"
-#include "headless/runner/CommandLine.h"
-#include "headless/runner/Launch.h"
-#include "headless/runner/PackLocation.h"
-#include "headless/runner/ScriptRecorder.h"
+#include "runner/CommandLine.h"
+#include "runner/Launch.h"
+#include "runner/PackLocation.h"
+#include "runner/ScriptRecorder.h"
 
 namespace fs = std::filesystem;
 

@@ -14,12 +14,12 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/LayoutReader.h"
 #include "engine/scene/Scene.h"
-#include "headless/runner/CommandLine.h"
-#include "headless/runner/DemoPlaythrough.h"
-#include "headless/runner/Monkey.h"
-#include "headless/runner/PackLocation.h"
-#include "headless/runner/ScriptRunner.h"
-#include "headless/runner/Session.h"
+#include "runner/CommandLine.h"
+#include "runner/DemoPlaythrough.h"
+#include "runner/Monkey.h"
+#include "runner/PackLocation.h"
+#include "runner/ScriptRunner.h"
+#include "runner/Session.h"
 
 namespace fs = std::filesystem;
 

@@ -122,9 +122,18 @@ const std::vector<KindInfo>& kindTable() {
         {"xylophone", paintXylophone, false, false, "brown", "pink"},
         {"microphone", paintMicrophone, false, false, "charcoal", "gold"},
         {"note", paintNote, false, false, "lemon", "white"},
+        {"totembody", paintTotemBody, false, false, "#FBF6EE", "white"},
+        {"totemband", paintTotemBand, false, false, "white", "white"},
+        {"totemface", paintTotemFace, false, false, "#5D4037", "coral"},
+        {"chest", paintChest, false, false, "#A1673A", "#F5C542"},
+        {"chestopen", paintChestOpen, false, false, "#A1673A", "#F5C542"},
         {"hairdo", paintHairdo, true, false, "#8D5A3B", "pink"},
         {"sitter", paintSitter, true, false, "sky", "white"},
         {"salontool", paintSalonTool, false, false, "pink", "lilac"},
+        {"moodhead", paintMoodHead, false, false, "#FDE3D1", "white"},
+        {"gloves", paintGloves, false, false, "lemon", "sky"},
+        {"cushion", paintCushion, false, false, "rose", "gold"},
+        {"tray", paintTray, false, false, "sand", "brown"},
     };
     return table;
 }

@@ -146,9 +146,21 @@ void paintKeyboard(Pen&);
 void paintXylophone(Pen&);
 void paintMicrophone(Pen&);
 void paintNote(Pen&);
+// Totem layers and chests (PaintersTotem.cpp)
+void paintTotemBody(Pen&);
+void paintTotemBand(Pen&);
+void paintTotemFace(Pen&);
+void paintChest(Pen&);
+void paintChestOpen(Pen&);
 // The hair salon (PaintersSalon.cpp)
 void paintHairdo(Pen&);
 void paintSitter(Pen&);
 void paintSalonTool(Pen&);
+
+// The tidy-up room (PaintersTidyUp.cpp)
+void paintMoodHead(Pen&);
+void paintGloves(Pen&);
+void paintCushion(Pen&);
+void paintTray(Pen&);
 
 }  // namespace assetgen

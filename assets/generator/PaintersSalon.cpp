@@ -28,14 +28,18 @@ void cap(Pen& q, int look) {
     q.curveF(0.3, 0.56, 0.14, 0.66, 0.03, 0.98);
     cairo_close_path(q.cr);
     q.fillOutline(q.main);
-    if (look == 1) {  // messy: tufts standing up all over
+    if (look == 1) {  // messy: tufts sticking up, kept inside the outline of a combed cap
         for (int i = 0; i < 7; ++i) {
-            double x = 0.14 + i * 0.12, lean = (i % 2 ? 0.06 : -0.05);
-            q.polyF({{x - 0.06, 0.3 - (i == 0 || i == 6 ? -0.1 : 0)}, {x + lean, 0.0}, {x + 0.06, 0.28}});
+            double a = M_PI * (0.16 + 0.68 * i / 6.0), lean = i % 2 ? 0.05 : -0.05;
+            double c = std::cos(a), s = std::sin(a);
+            q.polyF({{0.5 + 0.35 * std::cos(a - 0.12), 0.96 - 0.74 * std::sin(a - 0.12)},
+                     {0.5 + 0.43 * c + lean, 0.96 - 0.9 * s},
+                     {0.5 + 0.35 * std::cos(a + 0.12), 0.96 - 0.74 * std::sin(a + 0.12)}});
             q.fillOutline(q.main);
         }
         strand(q, 0.2, 0.7, 0.4, 0.3, 0.6, 0.45);
         strand(q, 0.75, 0.75, 0.6, 0.25, 0.35, 0.5);
+        strand(q, 0.3, 0.35, 0.5, 0.55, 0.7, 0.3);
     } else if (look == 2) {  // curly: little rolls along the outline
         for (int i = 0; i < 9; ++i) {
             double a = M_PI * (1 - i / 8.0);

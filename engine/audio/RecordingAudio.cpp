@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio/SoundFile.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetPack.h"
 #include "engine/runtime/Director.h"
@@ -49,7 +50,16 @@ void RecordingAudio::record(const char* method, std::vector<std::string> args) {
 
 void RecordingAudio::checkAsset(const std::string& file) const {
     const AssetPack& pack = AssetPack::getInstance();
-    if (!pack.getRoot().empty() && !pack.exists(file)) MissingAssets::getInstance().report("sound", file);
+    if (pack.getRoot().empty() || !_checked.insert(file).second) return;
+    // Nothing is played here, so a sound that would not decode is found by its headers.
+    auto bytes = pack.readFile(file);
+    std::string why;
+    if (bytes && !checkSoundFile(bytes->data(), bytes->size(), why))
+        log("audio", "%s: refused: %s", file.c_str(), why.c_str());
+    if (!bytes)
+        MissingAssets::getInstance().report("sound", file);
+    else if (!why.empty())
+        MissingAssets::getInstance().reportRefused("sound", file);
 }
 
 bool RecordingAudio::finished(bool loop, bool paused, double started, double pausedAt) const {

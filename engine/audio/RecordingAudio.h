@@ -6,7 +6,9 @@
 // Sounds never end by themselves: a looping effect plays until stopped, and so does a
 // one-shot effect or non-looping music unless setNominalLength() gives them a length, after
 // which they count as finished once that much director time has passed while not paused.
-// When the asset pack has a root, a file it cannot resolve is reported missing ("sound").
+// When the asset pack has a root, a file it cannot resolve, or whose headers say it would not
+// decode, is reported missing ("sound"); each file is checked once.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,7 @@ private:
     static void pauseClock(bool& paused, double& pausedAt);
     static void resumeClock(bool& paused, double pausedAt, double& started);
 
+    mutable std::set<std::string> _checked;  // files checkAsset has looked at
     std::vector<Call> _calls;
     std::vector<std::string> _played;
     std::vector<std::string> _preloaded;

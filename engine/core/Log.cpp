@@ -104,14 +104,25 @@ MissingAssets& MissingAssets::getInstance() {
     return instance;
 }
 
-void MissingAssets::report(const std::string& kind, const std::string& name) {
+namespace {
+
+// True the first time `kind`:`name` is listed.
+bool list(const std::string& kind, const std::string& name) {
     std::string key = kind + ":" + name;
-    {
-        std::lock_guard lock(missing().mutex);
-        if (!missing().seen.insert(key).second) return;
-        missing().ordered.push_back(key);
-    }
-    log("assets", "missing %s \"%s\"", kind.c_str(), name.c_str());
+    std::lock_guard lock(missing().mutex);
+    if (!missing().seen.insert(key).second) return false;
+    missing().ordered.push_back(key);
+    return true;
+}
+
+}  // namespace
+
+void MissingAssets::report(const std::string& kind, const std::string& name) {
+    if (list(kind, name)) log("assets", "missing %s \"%s\"", kind.c_str(), name.c_str());
+}
+
+void MissingAssets::reportRefused(const std::string& kind, const std::string& name) {
+    list(kind, name);
 }
 
 std::vector<std::string> MissingAssets::names() const {

@@ -36,6 +36,8 @@ public:
     static MissingAssets& getInstance();
     // Logs one line the first time a name is reported.
     void report(const std::string& kind, const std::string& name);
+    // Lists an asset that was there but refused, whose reader has logged why: no second line.
+    void reportRefused(const std::string& kind, const std::string& name);
     std::vector<std::string> names() const;
     bool contains(const std::string& kind, const std::string& name) const;
     void clear();

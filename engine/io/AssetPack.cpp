@@ -137,9 +137,9 @@ std::optional<std::string> AssetPack::readText(std::string_view name) const {
 bool acceptNameFromAsset(std::string_view name, std::string_view from, const char* kind) {
     if (AssetPack::isSafeName(name)) return true;
     const int n = int(std::min<size_t>(name.size(), 200)), f = int(std::min<size_t>(from.size(), 200));
-    log("assets", "%.*s: refused %s name \"%.*s\": absolute or climbing out of the pack", f, from.data(), kind,
-        n, name.data());
-    MissingAssets::getInstance().report(kind, std::string(name.substr(0, 200)));
+    log("assets", "%.*s: refused %s name \"%.*s\": absolute or climbing out of the pack", f, from.data(),
+        kind, n, name.data());
+    MissingAssets::getInstance().reportRefused(kind, std::string(name.substr(0, 200)));
     return false;
 }
 

@@ -444,9 +444,24 @@ private:
     Values _values;
 };
 
+// Null: the caller builds the empty node (and a file's refusal counts as a missing layout).
 Node* refuse(const std::string& source, const std::string& path, const std::string& why) {
     log(kLogTag, "%s: %s: %s; using an empty node", source.c_str(), path.c_str(), why.c_str());
-    return Node::create();
+    return nullptr;
+}
+
+Node* readLayout(const std::string& text, const std::string& sourceName) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return refuse(sourceName, "file", "not valid JSON");
+    if (!doc.is_object()) return refuse(sourceName, "file", "not a JSON object");
+    if (const json* format = Values::find(doc, "format"); format && *format != kFormat)
+        return refuse(sourceName, "file", "\"format\" is not \"amber-layout\"");
+    if (const json* version = Values::find(doc, "version"); version && *version != kVersion)
+        return refuse(sourceName, "file", "only \"version\" 1 is understood");
+    const json* root = Values::find(doc, "root");
+    if (!root) return refuse(sourceName, "file", "\"root\" is missing");
+    if (auto refusal = checkNode(*root, "root", 1)) return refuse(sourceName, refusal->path, refusal->why);
+    return Builder(sourceName).build(*root, "root");
 }
 
 // --- Writing ----------------------------------------------------------------------------
@@ -512,21 +527,14 @@ Node* LayoutReader::createNodeWithFile(const std::string& csbName) {
         MissingAssets::getInstance().report("layout", csbName);
         return Node::create();
     }
-    return createNodeWithJson(*text, csbName);
+    if (Node* node = readLayout(*text, csbName)) return node;
+    MissingAssets::getInstance().reportRefused("layout", csbName);
+    return Node::create();
 }
 
 Node* LayoutReader::createNodeWithJson(const std::string& text, const std::string& sourceName) {
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return refuse(sourceName, "file", "not valid JSON");
-    if (!doc.is_object()) return refuse(sourceName, "file", "not a JSON object");
-    if (const json* format = Values::find(doc, "format"); format && *format != kFormat)
-        return refuse(sourceName, "file", "\"format\" is not \"amber-layout\"");
-    if (const json* version = Values::find(doc, "version"); version && *version != kVersion)
-        return refuse(sourceName, "file", "only \"version\" 1 is understood");
-    const json* root = Values::find(doc, "root");
-    if (!root) return refuse(sourceName, "file", "\"root\" is missing");
-    if (auto refusal = checkNode(*root, "root", 1)) return refuse(sourceName, refusal->path, refusal->why);
-    return Builder(sourceName).build(*root, "root");
+    Node* node = readLayout(text, sourceName);
+    return node ? node : Node::create();
 }
 
 std::string LayoutReader::writeLayoutJson(const Node* root) {

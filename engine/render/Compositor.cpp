@@ -118,12 +118,7 @@ uint8_t multiply255(unsigned a, unsigned b) {
     return uint8_t((a * b + 127) / 255);
 }
 
-struct Sampling {
-    bool ok = false;
-    bool untransformed = false;  // texels copied at an integer offset
-    int srcX = 0, srcY = 0;
-    pixman_transform_t transform{};  // target → source when transformed
-};
+using Sampling = Compositor::Sampling;
 
 // Sets how `image` is sampled so that target pixel centres map through the inverse of
 // `toPixel`; returns the source origin to pass along with the box. An integer translation
@@ -239,6 +234,22 @@ void Compositor::foldThreshold(RenderTarget& target, pixman_image_t* alpha, cons
     target.markDirty(box.x0, box.y0, box.x1, box.y1);
 }
 
+bool Compositor::prepareSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box,
+                               pixman_repeat_t repeat, bool coverage, bool antialias, uint8_t opacity,
+                               SourceSetup& out) {
+    out.sampling = configureSource(image, toPixel, box, repeat);
+    if (!out.sampling.ok) return false;
+    if (coverage) {
+        out.mask = coverageMask(_triangles, box, antialias, opacity);
+        return out.mask != nullptr;
+    }
+    if (opacity < 255) {
+        out.opacity = solidImage(0, 0, 0, opacity);
+        out.mask = out.opacity.get();
+    }
+    return true;
+}
+
 void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
                            const Affine2D& toPixel, const PointD* triangles, size_t triangleCount,
                            bool antialias, Color4B tint, BlendMode blend, SourceHints hints) {
@@ -300,16 +311,11 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             target.markDirty(box.x0, box.y0, box.x1, box.y1);
             return;
         }
-        Sampling sampling = configureSource(image, toPixel, box, repeat);
-        if (!sampling.ok) return;
-        PixmanImage opacity;
-        pixman_image_t* mask = nullptr;
-        if (edges == Edges::Coverage) {
-            mask = coverageMask(_triangles, box, antialias, tint.a);
-        } else if (tint.a < 255) {
-            opacity = solidImage(0, 0, 0, tint.a);
-            mask = opacity.get();
-        }
+        SourceSetup source;
+        if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source))
+            return;
+        const Sampling& sampling = source.sampling;
+        pixman_image_t* mask = source.mask;
         pixman_image_t* alpha = _alpha.get(PIXMAN_a8, box);
         if (!alpha) return;
         pixman_image_composite32(PIXMAN_OP_SRC, image, mask, alpha, sampling.srcX, sampling.srcY, 0, 0, 0, 0,
@@ -318,17 +324,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         return;
     }
 
-    Sampling sampling = configureSource(image, toPixel, box, repeat);
-    if (!sampling.ok) return;
-    PixmanImage opacity;
-    pixman_image_t* mask = nullptr;
-    if (edges == Edges::Coverage) {
-        mask = coverageMask(_triangles, box, antialias, tint.a);
-        if (!mask) return;
-    } else if (tint.a < 255) {
-        opacity = solidImage(0, 0, 0, tint.a);
-        mask = opacity.get();
-    }
+    SourceSetup source;
+    if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source)) return;
+    const Sampling& sampling = source.sampling;
+    pixman_image_t* mask = source.mask;
     pixman_op_t op = operatorFor(blend);
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // An opaque image that fills every pixel of the box replaces what is there.

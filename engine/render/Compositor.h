@@ -89,6 +89,13 @@ public:
                    Color4B tint, BlendMode blend, SourceHints hints = {});
     // A solid parallelogram, corners in target pixels in order around it; straight colour, a = opacity.
     void fillQuad(RenderTarget& target, const PointD corners[4], Color4B colour, BlendMode blend);
+    // How a source is sampled for a box (its origin and, when transformed, the 16.16 matrix).
+    struct Sampling {
+        bool ok = false;
+        bool untransformed = false;  // texels copied at an integer offset
+        int srcX = 0, srcY = 0;
+        pixman_transform_t transform{};  // target → source when transformed
+    };
     // Performs a pending clear now (before compositing into the target by other means).
     static void resolveClear(RenderTarget& target);
 
@@ -107,6 +114,17 @@ private:
     void addCoverage(pixman_image_t* mask, const std::vector<PointD>& triangles, int originX, int originY);
     // Stencil at a threshold below 1: folds `alpha` (a8 of `box`) into the target's mask.
     static void foldThreshold(RenderTarget& target, pixman_image_t* alpha, const PixelBox& box);
+
+    // A source's sampling and the mask that carries its edges or its opacity.
+    struct SourceSetup {
+        Sampling sampling;
+        PixmanImage opacity;
+        pixman_image_t* mask = nullptr;
+    };
+    // The one set-up of every image draw: the sampling and the edge mask (the coverage of
+    // `_triangles` when `coverage`) or the solid opacity; false when there is nothing to draw.
+    bool prepareSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box, pixman_repeat_t repeat,
+                       bool coverage, bool antialias, uint8_t opacity, SourceSetup& out);
 
     Scratch _mask, _bits, _colour, _alpha;
     std::vector<PointD> _triangles;

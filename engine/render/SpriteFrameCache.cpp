@@ -136,10 +136,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName) {
     if (isSpriteFramesWithFileLoaded(plistName)) return true;
-    if (!locateAsset(plistName)) {
+    if (readSheet(plistName, textureName)) return true;
+    if (locateAsset(plistName))
+        MissingAssets::getInstance().reportRefused("sheet", plistName);  // logged why
+    else
         MissingAssets::getInstance().report("sheet", plistName);
-        return false;
-    }
+    return false;
+}
+
+bool SpriteFrameCache::readSheet(const std::string& plistName, const std::string& textureName) {
+    if (!locateAsset(plistName)) return false;
     std::optional<PlistValue> sheet = loadPropertyList(plistName);
     if (!sheet) return false;  // already logged
     const PlistValue* frames = sheet->get("frames");

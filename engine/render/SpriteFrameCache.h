@@ -23,13 +23,20 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     // Whether a frame of that name is known, without reporting a miss.
     bool hasSpriteFrame(const std::string& name) const { return _frames.count(name) > 0; }
-    bool isSpriteFramesWithFileLoaded(const std::string& plistName) const { return _loadedSheets.count(plistName) > 0; }
+    bool isSpriteFramesWithFileLoaded(const std::string& plistName) const {
+        return _loadedSheets.count(plistName) > 0;
+    }
+    const std::map<std::string, RefPtr<SpriteFrame>>& getSpriteFrames() const { return _frames; }
     void removeSpriteFrameByName(const std::string& name) { _frames.erase(name); }
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t size() const { return _frames.size(); }
 
 private:
+    // Adds the frames of one sheet; false (with a log line, unless the file is absent) when
+    // the sheet cannot be used.
+    bool readSheet(const std::string& plistName, const std::string& textureName);
+
     std::map<std::string, RefPtr<SpriteFrame>> _frames;
     std::map<std::string, bool> _loadedSheets;
 };

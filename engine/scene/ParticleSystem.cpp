@@ -100,10 +100,10 @@ Texture2D* embeddedTexture(const std::string& data, const std::string& source) {
 // The picture: named relative to the file's folder, else as named, else embedded.
 Texture2D* particleTexture(const ParticleSystemConfig& config, const std::string& plistName) {
     TextureCache& cache = TextureCache::getInstance();
-    const std::string name = config.textureFileName.empty() ||
-                                     acceptNameFromAsset(config.textureFileName, plistName, "picture")
-                                 ? config.textureFileName
-                                 : "";
+    const std::string name =
+        config.textureFileName.empty() || acceptNameFromAsset(config.textureFileName, plistName, "picture")
+            ? config.textureFileName
+            : "";
     std::string folder;
     if (size_t slash = plistName.find_last_of('/'); slash != std::string::npos)
         folder = plistName.substr(0, slash + 1);
@@ -116,7 +116,9 @@ Texture2D* particleTexture(const ParticleSystemConfig& config, const std::string
     if (!config.textureImageData.empty())
         if (Texture2D* texture = embeddedTexture(config.textureImageData, plistName)) return texture;
     if (!name.empty()) return cache.addImage(folder.empty() ? name : folder + name);  // reported missing once
-    log("particles", "%s: names no picture", plistName.c_str());
+    // Neither a usable named picture nor an embedded one (logged above, or here).
+    if (config.textureImageData.empty()) log("particles", "%s: names no picture", plistName.c_str());
+    MissingAssets::getInstance().reportRefused("picture", plistName + ":textureImageData");
     return nullptr;
 }
 
@@ -142,7 +144,10 @@ bool ParticleSystem::init(const std::string& plistName) {
         return false;
     }
     ParticleSystemConfig config;
-    if (!readParticleSystemConfig(*root, plistName, config)) return false;
+    if (!readParticleSystemConfig(*root, plistName, config)) {
+        MissingAssets::getInstance().reportRefused("particles", plistName);
+        return false;
+    }
     _source = plistName;
     _config = config;
     _texture = particleTexture(config, plistName);
@@ -170,17 +175,29 @@ void ParticleSystem::setConfig(const ParticleSystemConfig& config) {
     if (int(_particles.size()) > _config.maxParticles) _particles.resize(size_t(_config.maxParticles));
 }
 
-void ParticleSystem::setTotalParticles(int count) { changeConfig(&ParticleSystemConfig::maxParticles, count); }
+void ParticleSystem::setTotalParticles(int count) {
+    changeConfig(&ParticleSystemConfig::maxParticles, count);
+}
 
-void ParticleSystem::setStartSize(float size) { changeConfig(&ParticleSystemConfig::startSize, size); }
+void ParticleSystem::setStartSize(float size) {
+    changeConfig(&ParticleSystemConfig::startSize, size);
+}
 
-void ParticleSystem::setStartSizeVar(float variance) { changeConfig(&ParticleSystemConfig::startSizeVar, variance); }
+void ParticleSystem::setStartSizeVar(float variance) {
+    changeConfig(&ParticleSystemConfig::startSizeVar, variance);
+}
 
-void ParticleSystem::setEndSize(float size) { changeConfig(&ParticleSystemConfig::endSize, size); }
+void ParticleSystem::setEndSize(float size) {
+    changeConfig(&ParticleSystemConfig::endSize, size);
+}
 
-void ParticleSystem::setDuration(float seconds) { changeConfig(&ParticleSystemConfig::duration, seconds); }
+void ParticleSystem::setDuration(float seconds) {
+    changeConfig(&ParticleSystemConfig::duration, seconds);
+}
 
-void ParticleSystem::setEmissionRate(float perSecond) { changeConfig(&ParticleSystemConfig::emissionRate, perSecond); }
+void ParticleSystem::setEmissionRate(float perSecond) {
+    changeConfig(&ParticleSystemConfig::emissionRate, perSecond);
+}
 
 void ParticleSystem::stopSystem() {
     _active = false;

@@ -49,7 +49,11 @@ std::shared_ptr<const Atlas> loadAtlas(const std::string& atlasFile) {
         return nullptr;
     }
     auto atlas = Atlas::parse(*text, atlasFile);
-    if (atlas) cache[atlasFile] = atlas;
+    if (!atlas) {
+        MissingAssets::getInstance().reportRefused("atlas", atlasFile);
+        return nullptr;
+    }
+    cache[atlasFile] = atlas;
     return atlas;
 }
 
@@ -68,7 +72,11 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
     auto atlas = loadAtlas(atlasFile);
     if (!atlas) return nullptr;
     auto data = readSkeletonJson(*text, atlas, scale, skeletonDisplayName(jsonFile));
-    if (data) cache[key] = data;
+    if (!data) {
+        MissingAssets::getInstance().reportRefused("skeleton", jsonFile);
+        return nullptr;
+    }
+    cache[key] = data;
     return data;
 }
 
@@ -79,7 +87,9 @@ std::shared_ptr<const SkeletonData> loadSkeletonData(const std::string& jsonFile
         MissingAssets::getInstance().report("skeleton", jsonFile);
         return nullptr;
     }
-    return readSkeletonJson(*text, std::move(atlas), scale, skeletonDisplayName(jsonFile));
+    auto data = readSkeletonJson(*text, std::move(atlas), scale, skeletonDisplayName(jsonFile));
+    if (!data) MissingAssets::getInstance().reportRefused("skeleton", jsonFile);
+    return data;
 }
 
 }  // namespace engine

@@ -166,6 +166,7 @@ void GameScene::replaceLayer() {
     for (int tag : {kTagBackground, kTagContent, kTagStage, kTagMenu, kTagEffects})
         if (Node* child = getChildByTag(tag)) child->removeFromParent();
     if (Node* card = getChildByTag(kTagStoryCard)) card->removeFromParent();
+    removeAlert();
     _bgLayer = nullptr;
     _menuLayer = nullptr;
     _builtHouse = kHouseNothing;
@@ -173,7 +174,19 @@ void GameScene::replaceLayer() {
 }
 
 void GameScene::tutengAlert() {
-    if (UI_alert* alert = UI_alert::create()) addChild(alert);
+    if (UI_alert* alert = UI_alert::create()) {
+        addChild(alert);
+        _alert = alert;
+    }
+}
+
+void GameScene::removeAlert() {
+    if (!_alert) return;
+    // Its layout sits on the scene beside it.
+    if (auto* alert = dynamic_cast<UI_alert*>(_alert.get()))
+        if (Node* panel = alert->getPanel(); panel && panel->getParent()) panel->removeFromParent();
+    if (_alert->getParent()) _alert->removeFromParent();
+    _alert = nullptr;
 }
 
 void GameScene::setBlackBgLayer(Node* node) {

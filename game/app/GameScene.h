@@ -86,6 +86,7 @@ public:
 private:
     void createMenuLayer(bool withBack, bool spare);
     void removeBlackBgLayerNow();
+    void removeAlert();
     void onKeyPressed(engine::EventKeyboard::KeyCode code);
     void onKeyReleased(engine::EventKeyboard::KeyCode code);
     // With no room built the scene hands touches to the menu itself, so it still leads out.
@@ -96,7 +97,9 @@ private:
     engine::Node* _loadingParent = nullptr;  // not owned
     GameBGLayer* _bgLayer = nullptr;
     MenuLayer* _menuLayer = nullptr;
-    engine::RefPtr<engine::Node> _blackBgLayer;  // kept so a card removed early leaves no dangling pointer
+    engine::RefPtr<engine::Node> _blackBgLayer;
+    // The totem announcement opened for the room built now; it goes with that room.
+    engine::RefPtr<engine::Node> _alert;  // kept so a card removed early leaves no dangling pointer
     int _builtHouse = kHouseNothing;
     bool _menuWithBack = false;
     bool _menuSpare = false;

@@ -9,8 +9,9 @@
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/UI_chahua.h"
 #include "game/rooms/UI_kongque.h"
-#include "game/rooms/UI_zhengli.h"
+#include "game/rooms/UI_tuteng.h"
 #include "game/rooms/UI_yeying.h"
+#include "game/rooms/UI_zhengli.h"
 #include "game/rooms/UI_zhiliao.h"
 
 namespace {
@@ -75,6 +76,8 @@ const HouseRow kHouses[] = {
      .stage = {{{"null.csb", "center", 0}, {"null.csb", "center", 4}, {"guanka6.csb", "center", 0}}}},
     {.house = kHouseTotem,
      .music = "bg_tuteng.mp3",
+     .create = &UI_tuteng::createRoom,
+     .resetClassState = &UI_tuteng::resetClassState,
      .interstitial = &ADManager::showCBInterstial,
      .menu = {.withBack = true, .spare = false},
      .bgLayout = "bg_tuteng.csb",

@@ -103,12 +103,18 @@ void PrintScreenManager::beginSavePrintScreen() {
         savePrintScreening();
         return;
     }
+    // Each request tells the host what it asked for, whatever is asked next meanwhile.
+    const int mode = _saveMode;
     running->runAction(Sequence::create(DelayTime::create(kNotifyDelay),
-                                        CallFunc::create([this] { savePrintScreening(); })));
+                                        CallFunc::create([this, mode] { notifyHost(mode); })));
 }
 
 void PrintScreenManager::savePrintScreening() {
-    switch (_saveMode) {
+    notifyHost(_saveMode);
+}
+
+void PrintScreenManager::notifyHost(int mode) {
+    switch (mode) {
         case kKeep:
             HostBridge::callVoid("savePrintScreen");
             break;
@@ -119,7 +125,7 @@ void PrintScreenManager::savePrintScreening() {
             HostBridge::callVoid("sendEmailPrintScreen");
             break;
         default:
-            log(kTag, "save mode %d has no host call", _saveMode);
+            log(kTag, "save mode %d has no host call", mode);
             break;
     }
 }

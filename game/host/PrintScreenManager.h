@@ -35,6 +35,7 @@ public:
 private:
     PrintScreenManager() = default;
     bool writePicture();
+    void notifyHost(int mode);
 
     engine::RefPtr<engine::RenderTexture> _photoTexture;
     bool _saveBusy = false;

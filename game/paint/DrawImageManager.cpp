@@ -75,9 +75,12 @@ void DrawImageManager::onBeganTouch(const Vec2& point) {
     isTouchEnd = false;
     if (!isFinite(point)) {
         log("paint", "stroke start at a point that is not finite ignored");
+        // The previous stroke's last point is no start for this one.
+        hasLastPoint = false;
         return;
     }
     lastPoint = point;
+    hasLastPoint = true;
     decodePointVector(point);
 }
 
@@ -87,8 +90,11 @@ void DrawImageManager::onMovedTouch(const Vec2& point, bool keepPoint) {
         return;
     }
     decodePointVector(point);
-    if (getIsAuto()) fillGap(lastPoint, point);
-    if (keepPoint) lastPoint = point;
+    if (getIsAuto() && hasLastPoint) fillGap(lastPoint, point);
+    if (keepPoint) {
+        lastPoint = point;
+        hasLastPoint = true;
+    }
 }
 
 void DrawImageManager::onEndTouch() {

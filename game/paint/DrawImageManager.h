@@ -57,6 +57,7 @@ private:
     void releaseStroke();
 
     engine::Vec2 lastPoint;
+    bool hasLastPoint = true;  // false after a stroke began at a point that is not finite
     bool isTouchEnd = false;
 
     static DrawImageManager* s_instance;

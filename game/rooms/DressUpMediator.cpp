@@ -32,7 +32,6 @@ void DressUpMediator::listRewardIconRefresh() {
 
 namespace {
 
-constexpr const char* kTag = "DressUpMediator";
 constexpr const char* kInitKey = "DressUpMediator.initUpdate";
 
 enum Layer { kLower = 0, kMiddle2, kMiddle1, kUpper };
@@ -301,6 +300,10 @@ void DressUpMediator::funcButtonShow() {
     if (_panel) _panel->funcButtonShow();
 }
 
+std::vector<Node*> DressUpMediator::nodesHiddenInPhoto() {
+    return {_tabLayout, _panelLayout};
+}
+
 void DressUpMediator::funcButtonHide() {
     if (_panel) _panel->funcButtonHide();
 }
@@ -342,6 +345,8 @@ void DressUpMediator::touchEnd(Touch*) {
 void DressUpMediator::onListClick(Sprite* picture, int index) {
     Node* icon = picture ? picture->getParent() : nullptr;
     if (!icon) return;
+    // A tap while the list still runs its opening slide is no choice.
+    if (!_panel->isListReady()) return;
     int category = DropMediator::_curListType;
     if (icon->getChildByTag(ListIconMediator::kLockTag)) {
         for (auto [item, key] : kLocks[size_t(std::clamp(category, 0, kCategories - 1))])

@@ -27,6 +27,7 @@ using dressupListType = int;
 class DressUpMediator : public ButtonMediator,
                         public MenuRoomHooks,
                         public StoryRoomHooks,
+                        public PhotoRoomHooks,
                         public RewardRoomHooks,
                         public DumpRoomHooks {
 public:
@@ -52,7 +53,12 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void onListClick(engine::Sprite* picture, int index) override;
 
+    // The menu tucks the rack and the tabs away while it is open, and brings the tabs back
+    // when it folds.
     void onMenuUnfold() override { funcButtonHide(); }
+    void onMenuFold() override { funcButtonShow(); }
+    // The tabs and the rack stay out of photos.
+    std::vector<engine::Node*> nodesHiddenInPhoto() override;
 
     void onRun();
     void initData();

@@ -15,6 +15,7 @@
 #include "game/app/GameScene.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/RoomSidePanel.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/interaction/SpineNode.h"
 #include "game/state/GameData.h"
 
@@ -122,6 +123,7 @@ void UI_zhengli::initData() {
 void UI_zhengli::initSkeleton() {
     Node* stage = getReaderUINode() ? getReaderUINode() : this;
     girl = SpineNode::createWithFile("guanka4_renwu.json", "guanka4_renwu.atlas", 1.0f);
+    girl->setName("guanka4_renwu");
     stage->addChild(girl, -1);
     girl->setAnchorPoint(Vec2(0.5f, 0.5f));
     girl->addAnimation(0, "bugaoxin_daiji", true, 0);
@@ -204,9 +206,11 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
         MenuLayer::offerTouch(MenuLayer::current(), touch, false);
         return true;
     }
-    Node* stage = getReaderUINode();
+    // Tools that have slid away with their layer are not there to be picked up.
+    Node* toolLayer = getToolLayer();
+    bool toolsShown = toolLayer && toolLayer->isVisible();
     auto hit = [&](const char* name) -> Sprite* {
-        Sprite* tool = toolSprite(name);
+        Sprite* tool = toolsShown ? toolSprite(name) : nullptr;
         return tool && GameOther::getIsClickNode(tool, p, false) ? tool : nullptr;
     };
     if (Sprite* dress = hit("_dress_guanka4")) {
@@ -214,25 +218,16 @@ bool UI_zhengli::onTouchBeganVirtual(Touch* touch) {
         setTouchNode(touch, dress);
     } else if (Sprite* gloves = hit("_shoutao_guanka4")) {
         setTouchNode(touch, gloves);
-        if (Node* crown = layoutNode("huangguan_guanka4")) {
-            Vec2 at = crown->getPosition();
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(layoutNode("huangguan_guanka4"));
         scheduleUpdate();
     } else if (Sprite* tweezers = hit("_niezi_guanka4")) {
         setTouchNode(touch, tweezers);
-        if (Node* leaf = findKuye()) {
-            Vec2 at = stage->convertToNodeSpace(leaf->getParent()->convertToWorldSpace(leaf->getPosition()));
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(findKuye());
     } else if (hit("_toushi1_g4")) {
         initListContent();
     } else if (Sprite* comb = hit("shuzi_guanka4")) {
         setTouchNode(touch, comb);
-        if (Node* crown = layoutNode("huangguan_guanka4")) {
-            Vec2 at = crown->getPosition();
-            GameOther::arrowGuide(stage, at, nullptr, nullptr);
-        }
+        pointAt(layoutNode("huangguan_guanka4"));
     }
     setMenuLayerTouch(MenuLayer::current(), touch);
     return true;
@@ -275,6 +270,14 @@ void UI_zhengli::onVirtualDropEnd(Touch* touch) {
     }
 }
 
+void UI_zhengli::pointAt(Node* target) {
+    Node* stage = getReaderUINode();
+    if (!target || !target->getParent() || !stage) return;
+    Vec2 at = stage->convertToNodeSpace(target->getParent()->convertToWorldSpace(target->getPosition()));
+    // Sized like the girl: the stage already scales what it holds to the window.
+    GameOther::arrowGuide(stage, at, girl, nullptr);
+}
+
 void UI_zhengli::endDragNow() {
     onEndCallBackManural();
     // Nothing is left to pick up again or to hop on release.
@@ -295,33 +298,17 @@ std::vector<Slot*> UI_zhengli::flashSlots(int listType) const {
 }
 
 void UI_zhengli::startFlash(int listType) {
-    if (!flashingLists.empty()) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
+    if (!flash) {
+        // Each flash runs to its end: one cut short would leave its parts gray for good.
+        flash = std::make_unique<SlotFlash>(
+            this, [this](int kind) { return flashSlots(kind); }, SlotFlash::Rule::Join, kFlashKey);
     }
-    flashingLists.push_back(listType);
-    for (Slot* slot : flashSlots(listType)) {
-        Color4F& c = slot->getColor();
-        c.r = c.g = c.b = kFlashStart / 255.0f;
-    }
-    schedule([this](float dt) { skeletonUpdate(dt); }, 0, kFlashKey);
+    flash->start(listType);
 }
 
-void UI_zhengli::skeletonUpdate(float) {
-    // The queued kind, not the open list's: the dress never opens a list.
-    bool fading = false;
-    for (int listType : flashingLists)
-        for (Slot* slot : flashSlots(listType)) {
-            Color4F& c = slot->getColor();
-            if (c.r >= 1.0f) continue;
-            float v = std::min(1.0f, c.r + kFlashStep / 255.0f);
-            c.r = c.g = c.b = v;
-            if (v < 1.0f) fading = true;
-        }
-    if (!fading) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
-    }
+const std::vector<int>& UI_zhengli::getFlashingLists() const {
+    static const std::vector<int> none;
+    return flash ? flash->queue() : none;
 }
 
 // --- Completion ------------------------------------------------------------------------

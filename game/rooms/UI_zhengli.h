@@ -16,6 +16,7 @@
 #include "game/interaction/ButtonMediator.h"
 
 class RoomSidePanel;
+class SlotFlash;
 class SpineNode;
 namespace engine {
 class Slot;
@@ -33,8 +34,6 @@ public:
     static constexpr int kLeafCount = 7;
     static constexpr int kOrnamentList = 4;
     static constexpr int kOutfitList = 5;
-    static constexpr int kFlashStart = 166;  // of 255
-    static constexpr int kFlashStep = 4;     // of 255, per frame
     static constexpr float kCrownStep = 15;  // units per frame and axis
 
     // The running room, or null.
@@ -87,8 +86,6 @@ public:
     void checkGongjuState();
     // Places the leaves and the crown on their bones.
     void slotUpdate(float dt);
-    // Brightens the flashing slots back to full colour.
-    void skeletonUpdate(float dt);
     void skeletonAnimationUpdate() {}
     void setDaijiAnimationLogic() {}
 
@@ -104,7 +101,7 @@ public:
     engine::Sprite* getCarriedLeaf() const { return carriedLeaf; }
     engine::Node* getToolLayer() const;
     engine::Node* getSidePanel() const { return panelLayout; }
-    const std::vector<int>& getFlashingLists() const { return flashingLists; }
+    const std::vector<int>& getFlashingLists() const;
     // The salon added by the comb, while it is on stage.
     ButtonMediator* getSalon() const;
 
@@ -130,11 +127,12 @@ private:
     void dressDrop(engine::Touch* touch);
     void combMove(engine::Touch* touch);
     void openSalon();
+    // The guide arrow over a stage sprite.
+    void pointAt(engine::Node* target);
     // Ends the current drag with no fly-back: the tool is consumed or shown by the room.
     void endDragNow();
     bool salonOpen() const;
     void initPanel();
-    void unlockReward(engine::Node* icon, int index);
 
     std::vector<int> rewardIndexes;
     engine::Vec2 crownStartPos;
@@ -153,7 +151,7 @@ private:
     engine::Node* listArea = nullptr;
     engine::Node* panelLayout = nullptr;
     std::vector<engine::RefPtr<engine::Node>> leaves;
-    std::vector<int> flashingLists;
+    std::unique_ptr<SlotFlash> flash;
     std::vector<std::string> ornamentSlots;
     std::vector<std::string> outfitSlots;
     std::vector<bool> taskDone;

@@ -1,14 +1,11 @@
 // The tidy-up room's side panel with the hair-ornament list, its tool layer that takes turns
 // with it on screen, the ornament taps (chest lock, "free" badge, choice) and the menu and
 // photo hooks.
-#include <algorithm>
-
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
-#include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
@@ -39,22 +36,16 @@ void UI_zhengli::initPanel() {
 
     SidePanelConfig config;
     config.moveInOnlyWhenIdle = true;
-    config.itemCount = [](int category) { return category == kOrnamentList ? kOrnaments : 0; };
+    config.listTypes = {kOrnamentList};
+    config.itemCount = [](int) { return kOrnaments; };
     config.picture = &ornamentPicture;
     config.plate = "2ban_guanka5.png";
-    config.lockLists.resize(kOrnamentList + 1);
-    config.lockLists[kOrnamentList] = {{kLockedOrnament, kOrnamentChestKey}};
-    config.rewardLists.resize(kOrnamentList + 1);
-    config.rewardLists[kOrnamentList] = rewardIndexes;
-    config.rewardFlags = [](int category) -> GameData::FlagList* {
-        return category == kOrnamentList ? &GameData::getInstance()->toushiADVector : nullptr;
-    };
+    config.lockLists = {{{kLockedOrnament, kOrnamentChestKey}}};
+    config.rewardLists = {rewardIndexes};
+    config.rewardFlags = [](int) { return &GameData::getInstance()->toushiADVector; };
+    config.rewardFlag = SidePanelConfig::RewardFlag::ByPosition;
     config.onMoveIn = [this](int) { gongjuMoveOut(); };
-    // The tools come back once the panel is out of the way.
-    config.onMoveOut = [this] {
-        runAction(Sequence::create(DelayTime::create(RoomSidePanel::kSlideTime),
-                                   CallFunc::create([this] { gongjuMoveIn(); })));
-    };
+    config.onSlidOut = [this] { gongjuMoveIn(); };
     panel = std::make_unique<RoomSidePanel>(std::move(config), panelLayout, listArea, nullptr, this);
 
     panelLayout->setVisible(false);
@@ -66,7 +57,7 @@ void UI_zhengli::listRewardIconRefresh() {
 }
 
 void UI_zhengli::initListContent() {
-    panel->initListContent(kOrnamentList);
+    panel->initListContent(0);
 }
 
 void UI_zhengli::jiaziMoveIn() {
@@ -113,10 +104,7 @@ void UI_zhengli::onListClick(Sprite* sprite, int index) {
         if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
         return;
     }
-    if (icon->getChildByTag(RoomSidePanel::kBadgeTag)) {
-        unlockReward(icon, index);
-        return;
-    }
+    if (panel->unlockReward(icon, index)) return;
     if (girl->getAnimationName(0) != "ganxie") playThanks();
     taskDone[kOrnament] = true;
     checkGongjuState();
@@ -125,26 +113,6 @@ void UI_zhengli::onListClick(Sprite* sprite, int index) {
     GameData::getInstance()->setNecklaceIndex(index);
     startFlash(kOrnamentList);
     GameOther::changeGRAYNodeToWhite(sprite);
-}
-
-void UI_zhengli::unlockReward(Node* icon, int index) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(RoomSidePanel::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-        badge->removeFromParent();
-    }
-    // The flag of the list position itself.
-    if (std::find(rewardIndexes.begin(), rewardIndexes.end(), index) != rewardIndexes.end())
-        GameData::setFlagAt(data->toushiADVector, index, true, "toushiADVector");
-    ADManager::showRewardInterstial();
 }
 
 // --- Menu and photo hooks ----------------------------------------------------------------

@@ -32,8 +32,9 @@ void playEffect(const char* name) {
 }  // namespace
 
 Node* UI_zhengli::findKuye() const {
+    // A leaf still on her: the guide never points at one already in the tray.
     for (const auto& leaf : leaves)
-        if (!leaf->getName().empty() && leaf->getName()[0] != '_') return leaf.get();
+        if (!leaf->getName().empty() && leaf->getName()[0] != '_' && leaf->isVisible()) return leaf.get();
     return nullptr;
 }
 
@@ -235,8 +236,12 @@ void UI_zhengli::update(float) {
         crownState = kHeld;
         unscheduleUpdate();
     }
-    if (std::fabs(target.x - at.x) > kCrownStep) at.x += target.x > at.x ? kCrownStep : -kCrownStep;
-    if (std::fabs(target.y - at.y) > kCrownStep) at.y += target.y > at.y ? kCrownStep : -kCrownStep;
+    // The last stretch is closed too: a crown left 10 to 15 units short would never be held,
+    // and stay behind when the gloves move on.
+    auto towards = [](float from, float to) {
+        return std::fabs(to - from) > kCrownStep ? from + (to > from ? kCrownStep : -kCrownStep) : to;
+    };
+    at = Vec2(towards(at.x, target.x), towards(at.y, target.y));
     crown->setPosition(at);
 }
 

@@ -8,11 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/skeleton/Skeleton.h"
-#include "game/app/GameEffectLayer.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
+#include "game/app/RoomDump.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
@@ -27,7 +27,6 @@ UI_zhiliao* UI_zhiliao::zhiliaoInstance = nullptr;
 namespace {
 
 constexpr const char* kTag = "UI_zhiliao";
-constexpr const char* kFlashKey = "UI_zhiliao.skeletonUpdate";
 constexpr const char* kCrutchSlot = "guaigun1_guanka5";
 constexpr int kToolActionTag = 99;
 constexpr int kArrowsTag = 9989;
@@ -88,7 +87,26 @@ std::vector<Node*> UI_zhiliao::nodesHiddenInPhoto() {
     return {toolLayer, panelLayout, stageChild("tuopan_guanka5")};
 }
 
-UI_zhiliao::UI_zhiliao() = default;
+void UI_zhiliao::describeRoom(RoomDump& room) const {
+    room.set("bloodWiped", bloodWiped);
+    room.set("ointmentCount", ointmentCount);
+    room.set("bandaged", bandaged);
+    room.set("cutDone", cutDone);
+    room.set("splintersTaken", splintersTaken);
+    room.set("tearStage", tearStage);
+    room.set("stitchesDone", stitchesDone);
+    room.set("tearsFixed", tearsFixed);
+    room.set("flashing", flash.queue());
+}
+
+UI_zhiliao::UI_zhiliao()
+    : flash(
+          this,
+          [this](int kind) {
+              Slot* slot = patient && kind == kCrutchList ? patient->findSlot(kCrutchSlot) : nullptr;
+              return slot ? std::vector<Slot*>{slot} : std::vector<Slot*>{};
+          },
+          SlotFlash::Rule::Replace, "UI_zhiliao.skeletonUpdate") {}
 
 UI_zhiliao::~UI_zhiliao() {
     if (zhiliaoInstance == this) zhiliaoInstance = nullptr;
@@ -152,25 +170,18 @@ void UI_zhiliao::initData() {
     listArea = GameReaderManager::getNodeFromParent(panelLayout, "quyu_touming");
     SidePanelConfig config;
     config.moveInOnlyWhenIdle = true;
-    config.itemCount = [](int list) { return list == kCrutchList ? kCrutches : 0; };
+    config.listTypes = {kCrutchList};
+    config.itemCount = [](int) { return kCrutches; };
     config.picture = [](int, int item) { return "5guaigun" + std::to_string(item + 1) + "_guanka5.png"; };
     config.plate = "2ban_guanka5.png";
-    config.lockLists.resize(kCrutchList + 1);
-    config.lockLists[kCrutchList] = {{5, 8}};
-    config.rewardLists.resize(kCrutchList + 1);
-    config.rewardLists[kCrutchList] = rewardIndexes;
-    config.rewardFlags = [](int list) -> GameData::FlagList* {
-        return list == kCrutchList ? &GameData::getInstance()->guaigunADVector : nullptr;
-    };
+    config.lockLists = {{{5, 8}}};
+    config.rewardLists = {rewardIndexes};
+    config.rewardFlags = [](int) { return &GameData::getInstance()->guaigunADVector; };
+    config.rewardFlag = SidePanelConfig::RewardFlag::ByPosition;
+    config.dragOut = true;
+    // The tools step aside while the panel is in and come back once it has slid out.
     config.onMoveIn = [this](int) { gongjuMoveOut(); };
-    // The tools come back once the panel has slid out.
-    std::weak_ptr<int> weak = alive;
-    config.onMoveOut = [this, weak] {
-        runAction(
-            Sequence::create(DelayTime::create(RoomSidePanel::kSlideTime), CallFunc::create([this, weak] {
-                                 if (!weak.expired()) gongjuMoveIn();
-                             })));
-    };
+    config.onSlidOut = [this] { gongjuMoveIn(); };
     panel = std::make_unique<RoomSidePanel>(std::move(config), panelLayout, listArea, nullptr, this);
     panelLayout->setVisible(false);
     panelLayout->setPositionX(panelLayout->getPositionX() + panelLayout->getContentSize().width * 0.5f);
@@ -281,7 +292,7 @@ bool UI_zhiliao::judgeListMove() const {
 }
 
 void UI_zhiliao::initListContent() {
-    panel->initListContent(kCrutchList);
+    panel->initListContent(0);
 }
 
 void UI_zhiliao::setBlackBgShowOrHide(bool show) {
@@ -375,7 +386,9 @@ bool UI_zhiliao::onTouchBeganVirtual(Touch* touch) {
     return true;
 }
 
-void UI_zhiliao::onTouchMovedVirtual(Touch*) {}
+void UI_zhiliao::onTouchMovedVirtual(Touch* touch) {
+    if (activeScalpel && !cutDone) pullScalpel(touch);
+}
 
 void UI_zhiliao::onTouchEndedVirtual(Touch*) {
     // A later touch must not cut with a scalpel let go of.
@@ -400,9 +413,22 @@ void UI_zhiliao::onVirtualDropMove(Touch* touch) {
         spreadOintment(touch);
     else if (name == "2bengdai_guanka5")
         bandageScrape(touch);
+    else if (name == "_3shoushudao_guanka5")
+        dropScalpel(touch);
+    else if (name == "tuopanniezi")
+        moveTweezers(touch);
+    else if (name == "_3bangtui_guanka5")
+        bandageLeg(touch);
+    else if (name == "_4zhenxian_2_guanka5")
+        needleOnTear(touch);
+    else if (name == "4zhen_guanka5")
+        sew(touch);
 }
 
-void UI_zhiliao::onVirtualDropEnd(Touch*) {}
+void UI_zhiliao::onVirtualDropEnd(Touch*) {
+    Node* dragged = getDropTargetNode();
+    if (dragged && dragged->getName() == "tuopanniezi") releaseTweezers();
+}
 
 // --- The crutch list -------------------------------------------------------------------
 
@@ -410,19 +436,6 @@ void UI_zhiliao::onTouchListBegan(Sprite* sprite, Touch*, int) {
     if (!sprite) return;
     sprite->stopActionByTag(1121);
     sprite->runAction(ScaleTo::create(0.2f, sprite->getScale() + 0.2f))->setTag(1121);
-}
-
-void UI_zhiliao::addDropIconSprite(Sprite* sprite, Vec2 position) {
-    if (Sprite* old = getDropIcon()) {
-        old->removeFromParent();
-        setDropIcon(nullptr);
-    }
-    Sprite* icon = GameOther::cloneSpriteFrame(sprite);
-    if (!icon) return;
-    GameEffectLayer::getInstance()->addChild(icon);
-    icon->setScale(GameOther::getWindowBigScale());
-    icon->setPosition(position);
-    setDropIcon(icon);
 }
 
 void UI_zhiliao::onBeginTouch(Sprite*, Touch* touch, int index) {
@@ -466,10 +479,7 @@ void UI_zhiliao::onListClick(Sprite* sprite, int index) {
         if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
         return;
     }
-    if (icon->getChildByTag(ListIconMediator::kBadgeTag)) {
-        unlockReward(icon, index);
-        return;
-    }
+    if (panel->unlockReward(icon, index)) return;
     GameSoundManager::getInstance()->playEffect("liftbutton.mp3");
     Sprite* flying = Sprite::createWithSpriteFrameName(crutchFrame(index));
     addChild(flying, 2);
@@ -477,26 +487,6 @@ void UI_zhiliao::onListClick(Sprite* sprite, int index) {
     flying->setPosition(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
     giveCrutch(index, flying);
     GameOther::changeGRAYNodeToWhite(sprite);
-}
-
-void UI_zhiliao::unlockReward(Node* icon, int index) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(ListIconMediator::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-        badge->removeFromParent();
-    }
-    auto at = std::find(rewardIndexes.begin(), rewardIndexes.end(), index);
-    if (at != rewardIndexes.end())
-        GameData::setFlagAt(data->guaigunADVector, int(at - rewardIndexes.begin()), true, "guaigunADVector");
-    ADManager::showRewardInterstial();
 }
 
 void UI_zhiliao::giveCrutch(int index, Sprite* flying) {
@@ -509,7 +499,7 @@ void UI_zhiliao::giveCrutch(int index, Sprite* flying) {
         cheer();
         setAlpha(slot, 1);
         GameOther::replacementParts(patient, skin, crutchSlots);
-        startSlotFlash(kCrutchList);
+        flash.start(kCrutchList);
     };
     if (!flying || !slot) {
         land();
@@ -518,36 +508,4 @@ void UI_zhiliao::giveCrutch(int index, Sprite* flying) {
     Vec2 target = slotBoneWorld(slot) - Vec2(0, 183 * flying->getScaleY());
     flying->runAction(
         Sequence::create(MoveTo::create(0.2f, target), CallFunc::create(land), RemoveSelf::create()));
-}
-
-void UI_zhiliao::startSlotFlash(int listType) {
-    if (!flashingLists.empty()) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
-    }
-    flashingLists.push_back(listType);
-    if (Slot* slot = patient->findSlot(kCrutchSlot)) {
-        Color4F c = slot->getColor();
-        c.r = c.g = c.b = kFlashStart / 255.0f;
-        slot->setColor(c);
-    }
-    schedule([this](float dt) { skeletonUpdate(dt); }, 0, kFlashKey);
-}
-
-void UI_zhiliao::skeletonUpdate(float) {
-    bool fading = false;
-    if (DropMediator::_curListType == kCrutchList)
-        if (Slot* slot = patient->findSlot(kCrutchSlot)) {
-            Color4F c = slot->getColor();
-            if (c.r < 1.0f) {
-                float v = std::min(1.0f, c.r + kFlashStep / 255.0f);
-                c.r = c.g = c.b = v;
-                slot->setColor(c);
-                fading = v < 1.0f;
-            }
-        }
-    if (!fading) {
-        flashingLists.clear();
-        unschedule(kFlashKey);
-    }
 }

@@ -16,6 +16,7 @@
 #include "engine/core/RefPtr.h"
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
+#include "game/interaction/SlotFlash.h"
 
 class RoomSidePanel;
 class SpineNode;
@@ -27,12 +28,11 @@ class UI_zhiliao : public ButtonMediator,
                    public MenuRoomHooks,
                    public StoryRoomHooks,
                    public RewardRoomHooks,
-                   public PhotoRoomHooks {
+                   public PhotoRoomHooks,
+                   public DumpRoomHooks {
 public:
     static constexpr int kCrutchList = 6;
     static constexpr int kCrutches = 6;
-    static constexpr int kFlashStart = 166;  // of 255
-    static constexpr int kFlashStep = 4;     // of 255, per frame
     static constexpr int kHintHandTag = 1001;
     // The tool layer's children, in the order the gating counts them.
     enum Tool { kSwab = 0, kTube1, kTube2, kScalpel, kThread, kNeedle, kCrutch, kTools };
@@ -69,6 +69,8 @@ public:
     void listRewardIconRefresh() override;
     // The tool layer, the side panel and the tray stay out of photos.
     std::vector<engine::Node*> nodesHiddenInPhoto() override;
+    // The step counters, for scripts.
+    void describeRoom(RoomDump& room) const override;
 
     void onRun();
     void initData();
@@ -79,11 +81,6 @@ public:
     // Greys every tool, then whitens the next step's (one, or two after steps 0 and 3).
     void setGongjuLogic(int step);
     void setBlackBgShowOrHide(bool show);
-    void addDropIconSprite(engine::Sprite* sprite, engine::Vec2 position);
-    // Shows stitch group `group`'s markers (hiding the others), passes them in the needle's
-    // direction and answers how many are passed; 0 once they all were.
-    int checkMovePoint(engine::Vec2 point, std::vector<engine::RefPtr<engine::Node>>& markers, int group);
-    void skeletonUpdate(float dt);
     void toolsFuncNiezi() {}
     void initListContent();
     void jiaziMoveIn();
@@ -106,6 +103,7 @@ public:
     int getTearsFixed() const { return tearsFixed; }
     int getTearStage() const { return tearStage; }
     bool isCutDone() const { return cutDone; }
+    bool isHandEmpty() const { return handEmpty; }
     const std::vector<bool>& getBandaged() const { return bandaged; }
     const std::vector<engine::Slot*>& getBloodSlots() const { return bloodSlots; }
     const std::vector<engine::Slot*>& getOintmentSlots() const { return ointmentSlots; }
@@ -139,8 +137,6 @@ private:
     void closeSewingView();
     // The crutch.
     void giveCrutch(int index, engine::Sprite* flying);
-    void startSlotFlash(int listType);
-    void unlockReward(engine::Node* icon, int index);
 
     std::vector<int> rewardIndexes;
     int bloodWiped = 0;
@@ -163,7 +159,6 @@ private:
     engine::Vec2 patientStartPos, scalpelWorldPos, toolLayerPos, trayStartPos, panelPos;
     std::vector<engine::Slot*> bloodSlots, ointmentSlots;
     std::vector<engine::RefPtr<engine::Node>> stitchMarkers;
-    std::vector<int> flashingLists;
     std::vector<std::string> crutchSlots;
     std::vector<bool> bandaged;
     bool needleTurned = false;
@@ -171,6 +166,8 @@ private:
     bool cutDone = false;
     bool ran = false;
     std::unique_ptr<RoomSidePanel> panel;
+    // The crutch slot comes back from grey after each gift.
+    SlotFlash flash;
     // The patient and the bandages live on nodes that may outlast the room.
     std::shared_ptr<int> alive = std::make_shared<int>(0);
 };

@@ -1,12 +1,12 @@
 #include "game/state/GameData.h"
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Settings.h"
 #include "game/host/ADManager.h"
+#include "game/state/GameConfiguration.h"
 
 using namespace engine;
 
@@ -16,6 +16,7 @@ GameData* g_instance = nullptr;
 constexpr int kFlagsPerList = 30;
 constexpr int kGongjuKeys = 25;
 constexpr int kStartingPurse = 300;
+constexpr size_t kMaxConfigBytes = size_t(64) << 10;  // twelve short texts
 }  // namespace
 
 GameData::GameData() {
@@ -26,19 +27,22 @@ void GameData::loadConfiguration() {
     // Ad identifiers and the interstitial network's signature are never compiled in, logged
     // or shown: the host's set-up leaves them in a file in the data folder.
     std::filesystem::path path = Settings::getInstance().getDirectory() / kConfigFileName;
-    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path);
-    if (!bytes) return;
-    nlohmann::json config = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (!config.is_object()) {
-        log("GameData", "ignoring malformed %s", kConfigFileName);
+    std::error_code error;
+    std::optional<std::vector<uint8_t>> bytes = readWholeFile(path, &error, kMaxConfigBytes);
+    if (!bytes) {
+        if (error != std::errc::no_such_file_or_directory)
+            log("GameData", "ignoring %s: %s", kConfigFileName, error.message().c_str());
         return;
     }
-    auto text = [&](const char* key) {
-        auto it = config.find(key);
-        return it != config.end() && it->is_string() ? it->get<std::string>() : std::string();
+    std::optional<GameConfiguration> config =
+        parseGameConfiguration(bytes->data(), bytes->size(), kConfigFileName);
+    if (!config) return;
+    auto text = [&](const char* key, const std::string& fallback = std::string()) {
+        auto it = config->find(key);
+        return it != config->end() ? it->second : fallback;
     };
-    _appname = text("appname");
-    _apppicname = text("apppicname");
+    _appname = text("appname", kDefaultAppname);
+    _apppicname = text("apppicname", kDefaultApppicname);
     _appurl = text("appurl");
     _bannerid = text("bannerid");
     _amobid = text("amobid");

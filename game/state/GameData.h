@@ -107,6 +107,9 @@ public:
 
     // The file in the data folder that holds the twelve configuration texts (JSON object).
     static constexpr const char* kConfigFileName = "game-config.json";
+    // The game's names, which the file may override (they are not secrets).
+    static constexpr const char* kDefaultAppname = "Amber Trail";
+    static constexpr const char* kDefaultApppicname = "amber trail";
 
     // Drops the singleton so the next getInstance builds a fresh one (tests only).
     static void resetForTesting();
@@ -119,7 +122,7 @@ private:
     engine::RenderTexture* _makeUpRender = nullptr;
     int _hairIndex = -1, _necklaceIndex = -1, _earringIndex = -1, _dressIndex = -1, _shoseIndex = -1;
     FlagList _gongjuVector;
-    std::string _appname, _apppicname, _appurl, _bannerid, _amobid, _rewardvideoid, _cbid, _cbsig, _UACode,
-        _mobilecoreid, _adcolonyid, _adcolonyzone;
+    std::string _appname = kDefaultAppname, _apppicname = kDefaultApppicname, _appurl, _bannerid, _amobid,
+                _rewardvideoid, _cbid, _cbsig, _UACode, _mobilecoreid, _adcolonyid, _adcolonyzone;
     int _money = 0, _launchTimes = 0;
 };

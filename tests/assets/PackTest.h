@@ -15,7 +15,8 @@ namespace asset_checks {
 
 using Json = nlohmann::json;
 
-// tests/assets/asset-catalogue.json (a copy of the shared catalogue, so clean clones have it).
+// tests/assets/asset-catalogue.json: the names, kinds, counts and constraints of the assets
+// the game reads.
 const Json& catalogue();
 
 struct Item {

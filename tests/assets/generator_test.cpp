@@ -169,6 +169,18 @@ TEST_F(GeneratorTest, BadSourcesFailWithFileAndLine) {
          "{\"bones\": [{\"name\": \"root\"}], \"slots\": [{\"name\": \"s\", \"bone\": \"nobody\"}],\n"
          " \"skins\": [], \"animations\": []}",
          "assets/skeletons/blob.json:1", "the engine rejects this skeleton"},
+        {"assets/skeletons/templates/t.json",
+         "{\"format\": \"amber-skeleton-template\", \"skeleton\": {\"bones\": \"$bones\"},\n"
+         " \"instances\": [\n  {\"name\": \"a\"}]}",
+         "assets/skeletons/templates/t.json:3", "no value for \"$bones\""},
+        {"assets/skeletons/templates/t.json",
+         "{\"format\": \"amber-skeleton-template\", \"skeleton\": {\"bones\": [{\"name\": \"root\"}]},\n"
+         " \"instances\": [{\"name\": \"a\", \"with\": {\n  \"colour\": 1}}]}",
+         "assets/skeletons/templates/t.json:3", "the template has no \"$colour\""},
+        {"assets/skeletons/templates/t.json",
+         "{\"format\": \"amber-skeleton-template\", \"skeleton\": {\"bones\": [{\"name\": \"root\"}]},\n"
+         " \"instances\": [{\"name\": \"a\"},\n  {\"name\": \"a\"}]}",
+         "assets/skeletons/templates/t.json:3", "instance \"a\" is listed twice"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -181,6 +193,40 @@ TEST_F(GeneratorTest, BadSourcesFailWithFileAndLine) {
         EXPECT_EQ(read("pack/index.json"), "{\"old\": \"pack\"}") << c.where << ": the old pack was touched";
         EXPECT_FALSE(fs::exists(root / "pack.partial")) << c.where << ": a partial pack was left";
     }
+}
+
+// Each instance of a skeleton template is a skeleton of its own, with its values put in.
+TEST_F(GeneratorTest, ASkeletonTemplateMakesOneSkeletonPerInstance) {
+    put("assets/skeletons/templates/t.json", R"({
+  "format": "amber-skeleton-template",
+  "version": 1,
+  "skeleton": {
+    "bones": [{"name": "root"}],
+    "slots": [{"name": "frame", "bone": "root", "attachment": "frame"}, "$slots"],
+    "skins": [{"name": "default", "attachments": [
+      {"slot": "frame", "name": "frame", "width": 4, "height": 4, "paint": {"kind": "transparent"}}, "$parts"]}],
+    "animations": [{"name": "animation", "duration": "$length"}]
+  },
+  "instances": [
+    {"name": "one", "with": {"length": 1, "slots": [], "parts": []}},
+    {"name": "two", "with": {"length": 2.5,
+      "slots": [{"name": "hat", "bone": "root", "attachment": "hat"}],
+      "parts": [{"slot": "hat", "name": "hat", "width": 20, "height": 10, "paint": {"kind": "hat"}}]}}
+  ]
+})");
+    ASSERT_EQ(run(), "");
+    auto index = nlohmann::json::parse(read("pack/index.json"));
+    for (const char* name : {"one.json", "one.atlas", "two.json", "two.atlas", "two.png"})
+        EXPECT_TRUE(index.contains(name)) << name;
+    auto one = nlohmann::json::parse(read("pack/skeletons/one.json"));
+    auto two = nlohmann::json::parse(read("pack/skeletons/two.json"));
+    EXPECT_EQ(one["slots"].size(), 1u);
+    EXPECT_EQ(one["animations"][0]["duration"], 1);
+    ASSERT_EQ(two["slots"].size(), 2u);
+    EXPECT_EQ(two["slots"][1]["name"], "hat");
+    EXPECT_EQ(two["skins"][0]["attachments"][1]["name"], "hat");
+    EXPECT_EQ(two["animations"][0]["duration"], 2.5);
+    EXPECT_EQ(nlohmann::json::parse(read("pack/skeletons/two.atlas"))["pages"][0]["regions"].size(), 2u);
 }
 
 // Real art in assets/art/ is served instead of the generated placeholder of the same name.

@@ -65,7 +65,9 @@ TEST_P(PictureTest, IsServedAndDrawn) {
     if (name.find("kongbai") != std::string::npos || name == "eyebrows_guanka2.png") {
         EXPECT_GT(c.transparent, c.total * 9 / 10) << name << ": a painting canvas is mostly transparent";
     }
-    if (name.find("xingzhuang") != std::string::npos && name[0] != '_') {
+    // Totem layers 1 and 2 are stencils; layer 3 is drawn over the paint and is mostly open.
+    if (name.find("xingzhuang") != std::string::npos && name[0] != '_' &&
+        name.find("_3_") == std::string::npos) {
         EXPECT_GT(c.transparent, 0u) << name << ": a stencil needs transparent pixels outside the shape";
         EXPECT_GT(c.opaque, c.total / 3) << name << ": a stencil needs opaque pixels inside the shape";
     }

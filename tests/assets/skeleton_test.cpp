@@ -94,8 +94,13 @@ TEST_P(SkeletonTest, MatchesTheCatalogue) {
 
     // Skeleton hit tests use the box (0, 0, w, h) at the origin: the drawing must lie there.
     bool hitBox = false;
-    for (const auto& req : entry["attachment_requirements"])
+    // A probe moved up by 512 units (the tidy-up girl's dress drop) meets a drawing that
+    // reaches 512 units below the origin.
+    float probeShiftY = 0;
+    for (const auto& req : entry["attachment_requirements"]) {
         hitBox = hitBox || req.get<std::string>().find("getIsSkeleton") != std::string::npos;
+        if (req.get<std::string>().find("p.y + scaleY x 512") != std::string::npos) probeShiftY = -512;
+    }
     engine::SkeletonNode* node = engine::SkeletonNode::createWithData(data);
     ASSERT_NE(node, nullptr);
     if (start) node->setSkin(initial);
@@ -107,7 +112,7 @@ TEST_P(SkeletonTest, MatchesTheCatalogue) {
             << name << ": hit box too small at scale 0.5";
         EXPECT_LE(std::fabs(bounds.origin.x), bounds.size.width * 0.2f)
             << name << ": drawing is off the hit box";
-        EXPECT_LE(std::fabs(bounds.origin.y), bounds.size.height * 0.2f)
+        EXPECT_LE(std::fabs(bounds.origin.y - probeShiftY), bounds.size.height * 0.2f)
             << name << ": drawing is off the hit box";
     }
     EXPECT_TRUE(missing().empty()) << name << " names assets the pack lacks, first: " << missing().front();

@@ -144,7 +144,12 @@ TEST(RecordingAudio, SoundsMissingFromThePackAreReportedOnce) {
     testing_support::QuietLog quiet;
     auto root = std::filesystem::temp_directory_path() / ("audio_pack_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    std::ofstream(root / "here.mp3") << "x";
+    // The shortest usable sound: a WAV header and one silent 16-bit sample.
+    std::ofstream(root / "here.mp3", std::ios::binary)
+        .write(
+            "RIFF\x26\0\0\0WAVEfmt "
+            "\x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0data\x02\0\0\0\0\0",
+            46);
     ASSERT_TRUE(AssetPack::getInstance().setRoot(root));
     RecordingAudio audio;
     audio.playEffect("here.mp3");

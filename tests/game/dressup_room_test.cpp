@@ -2,9 +2,12 @@
 // locks, video rewards, the slot flash and the reaction animations.
 #include <algorithm>
 
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/skeleton/Attachment.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "game/host/ADManager.h"
+#include "game/host/PrintScreenManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
@@ -28,24 +31,69 @@ class DressUpTest : public SceneTest {
 protected:
     DressUpTest() { GameSceneHouses::overrideContentForTesting(1, &DressUpMediator::createRoom); }
 
-    // The room with its panels up (the story card stands aside).
+    // The room with its panels up (the story card stands aside) and its tabs arrived.
     DressUpMediator* open() {
         start(1);
         DressUpMediator* room = DressUpMediator::DressUpMediatorInstance;
         if (!room) return nullptr;
         room->initUI();
-        harness().seconds(0.1f);
+        harness().seconds(3.2f);
         return room;
     }
-    // Opens a category's list and clicks item `index`, as the list reports a click.
-    void click(DressUpMediator* room, int category, int index) {
+    static Node* tab(DressUpMediator* room, int category) {
+        return GameOther::seekNodeByName(room->getTabLayout(),
+                                         "button" + std::to_string(category + 1) + "_guanka1");
+    }
+    // The list area's world box.
+    static Rect listArea(DressUpMediator* room) {
+        Node* area = GameOther::seekNodeByName(room, "quyu_touming");
+        Vec2 a = area->convertToWorldSpace(Vec2(0, 0));
+        Vec2 b = area->convertToWorldSpace(Vec2(area->getContentSize().width, area->getContentSize().height));
+        return Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    }
+    // The item's picture in the list, which the finger taps.
+    static Node* picture(DressUpMediator* room, int index) {
+        return dynamic_cast<ListIconMediator*>(room->getSidePanel()->getIcons().at(size_t(index)))
+            ->getPicture();
+    }
+    // The picture's centre is shown, 30 units inside the list area.
+    static bool inView(DressUpMediator* room, int index) {
+        Rect area = listArea(room);
+        Node* p = picture(room, index);
+        Vec2 c = at(p);
+        return p->getParent() && p->getParent()->getParent() && c.x > area.getMinX() &&
+               c.x < area.getMaxX() && c.y > area.getMinY() + 30 && c.y < area.getMaxY() - 30;
+    }
+    // Taps the category's tab unless its list is open, and lets the list settle.
+    void openList(DressUpMediator* room, int category) {
         RoomSidePanel* panel = room->getSidePanel();
-        if (DropMediator::_curListType != category || panel->getIcons().empty()) {
-            harness().seconds(0.6f);  // let a running slide end
-            panel->initListContent(category);
+        if (panel->isPanelIn() && panel->getCategory() == category) return;
+        harness().tap(at(tab(room, category)));
+        harness().seconds(0.7f);
+    }
+    // Drags the list, as a finger does, until item `index` is in view.
+    void scrollTo(DressUpMediator* room, int index) {
+        const auto& icons = room->getSidePanel()->getIcons();
+        Rect area = listArea(room);
+        for (int tries = 0; tries < 12 && !inView(room, index); ++tries) {
+            int shown = -1;
+            for (size_t i = 0; i < icons.size(); ++i)
+                if (inView(room, int(i))) shown = int(i);
+            float by = index > shown ? 170.0f : -170.0f;  // up shows later items
+            Vec2 from(area.getMidX(), area.getMidY() - by / 2);
+            harness().touchDown(from);
+            for (int step = 1; step <= 20; ++step) harness().touchMove(from + Vec2(0, by * float(step) / 20));
+            harness().seconds(0.3f);  // held still: no fling
+            harness().touchUp(from + Vec2(0, by));
+            harness().seconds(1.0f);
         }
-        Node* icon = panel->getIcons().at(size_t(index));
-        room->onListClick(dynamic_cast<ListIconMediator*>(icon)->getPicture(), index);
+    }
+    // Taps item `index` of a category as a player does: its tab, the list, the item.
+    void click(DressUpMediator* room, int category, int index) {
+        openList(room, category);
+        scrollTo(room, index);
+        ASSERT_TRUE(inView(room, index)) << category << " " << index;
+        harness().tap(at(picture(room, index)));
     }
     // The region the slot shows, "" when none.
     static std::string shown(SpineNode* layer, const std::string& slot) {
@@ -174,8 +222,9 @@ TEST_F(DressUpTest, TheFlashLastsTwentyThreeFramesAndASecondItemTakesItOver) {
     DressUpMediator* room = open();
     click(room, 4, 2);
     SpineNode* middle2 = room->getLayer(1);
-    EXPECT_NEAR(red(middle2, "shoes2_guanka1"), 166 / 255.0f, 1e-5);
-    harness().frames(22);
+    // Grayed to 166 in the frame the tap arrives, and brightened once in that frame already.
+    EXPECT_NEAR(red(middle2, "shoes2_guanka1"), (166 + 4) / 255.0f, 1e-5);
+    harness().frames(21);
     EXPECT_LT(red(middle2, "shoes2_guanka1"), 1.0f);
     harness().frames(1);
     EXPECT_FLOAT_EQ(red(middle2, "shoes2_guanka1"), 1.0f);
@@ -224,6 +273,64 @@ TEST_F(DressUpTest, TheStoryCardStartsTheRoomAndTheTabsOpenTheRack) {
     EXPECT_EQ(DropMediator::_curListType, 3);
     EXPECT_TRUE(room->getSidePanel()->isPanelIn());
     EXPECT_EQ(room->getSidePanel()->getIcons().size(), 12u);
+}
+
+TEST_F(DressUpTest, AnyUseOfTheMenuBringsTheTabsBackWhenItFolds) {
+    DressUpMediator* room = open();
+    click(room, 3, 1);
+    // The sound switch: the menu unfolds (the rack and tabs go), the switch folds it.
+    harness().tap(at(MenuLayer::XMenuSprite));
+    harness().seconds(1.2f);
+    EXPECT_FALSE(tab(room, 0)->isVisible());
+    harness().tap(at(MenuLayer::soundMenuSprite));
+    harness().seconds(3.5f);
+    for (int c = 0; c < DressUpMediator::kCategories; ++c) EXPECT_TRUE(tab(room, c)->isVisible()) << c;
+    // And the room plays on: a tab opens its rack, an item dresses her.
+    click(room, 4, 3);
+    EXPECT_EQ(GameData::getInstance()->getShoseIndex(), 3);
+
+    // Folding by the menu button itself does the same.
+    harness().tap(at(MenuLayer::XMenuSprite));
+    harness().seconds(1.2f);
+    harness().tap(at(MenuLayer::_XMenuSprite));
+    harness().seconds(3.5f);
+    click(room, 0, 2);
+    EXPECT_EQ(GameData::getInstance()->getHairIndex(), 2);
+}
+
+TEST_F(DressUpTest, ThePhotoLeavesTheTabsAndTheRackOut) {
+    DressUpMediator* room = open();
+    openList(room, 3);
+    Node* panelRoot = room->getSidePanel()->getPanel();
+    Node* tabRoot = room->getTabLayout();
+    PrintScreenManager::getInstance()->printScreen();  // the first capture also fills the draw caches
+    RefPtr<Image> with(PrintScreenManager::getInstance()->printScreen()->newImage());
+    with->release();
+    EXPECT_TRUE(panelRoot->isVisible() && tabRoot->isVisible());  // shown again after the capture
+    panelRoot->setVisible(false);
+    tabRoot->setVisible(false);
+    RefPtr<Image> without(PrintScreenManager::getInstance()->printScreen()->newImage());
+    without->release();
+    ASSERT_EQ(with->getDataLen(), without->getDataLen());
+    EXPECT_TRUE(std::equal(with->getData(), with->getData() + with->getDataLen(), without->getData()));
+}
+
+TEST_F(DressUpTest, AnItemTappedWhileItsListOpensIsIgnored) {
+    DressUpMediator* room = open();
+    harness().tap(at(tab(room, 3)));
+    harness().seconds(0.1f);  // the list still runs its opening slide
+    ASSERT_FALSE(room->getSidePanel()->isListReady());
+    int passing = -1;  // an item running past in view
+    for (int i = 0; i < 12 && passing < 0; ++i)
+        if (inView(room, i)) passing = i;
+    ASSERT_GE(passing, 0);
+    harness().tap(at(picture(room, passing)));
+    EXPECT_EQ(GameData::getInstance()->getDressIndex(), -1);
+    EXPECT_EQ(count(game().audio().played(), "liftbutton.mp3"), 0);
+    harness().seconds(0.6f);
+    EXPECT_TRUE(room->getSidePanel()->isListReady());
+    click(room, 3, 1);
+    EXPECT_EQ(GameData::getInstance()->getDressIndex(), 1);
 }
 
 }  // namespace

@@ -155,6 +155,15 @@ TEST(GameData, ConfigurationTextsComeFromTheDataFolder) {
     {
         GameFixture game;
         EXPECT_EQ(GameData::getInstance()->getCbsig(), "");  // absent file: empty values
+        // The game's names are no secret: they have defaults.
+        EXPECT_EQ(GameData::getInstance()->getAppname(), "Amber Trail");
+        EXPECT_EQ(GameData::getInstance()->getApppicname(), "amber trail");
+    }
+    {
+        GameFixture game;
+        game.dataDir().write(GameData::kConfigFileName, R"({"appname": "Other", "apppicname": 3})");
+        EXPECT_EQ(GameData::getInstance()->getAppname(), "Other");
+        EXPECT_EQ(GameData::getInstance()->getApppicname(), "amber trail");  // not a string: the default
     }
     GameFixture game;
     game.dataDir().write(GameData::kConfigFileName,

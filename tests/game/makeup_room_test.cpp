@@ -16,6 +16,7 @@
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
 #include "game/paint/DrawImageManager.h"
+#include "game/rooms/DressUpMediator.h"
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/MakeUpTools.h"
 #include "game/state/GameData.h"
@@ -374,23 +375,43 @@ TEST_F(MakeUpTest, ListItemsLandOnTheFaceAndTheBody) {
 }
 
 TEST_F(MakeUpTest, ListBadgesFollowTheirFlagsSharedWithTheDressUpRoom) {
-    // Hair item 5, the second of the hair list's reward items, unlocked in the dress-up room.
-    GameData::setFlagAt(GameData::getInstance()->hairADVector, 1, true, "hairADVector");
+    // Hair item 2 is unlocked by a video in the dress-up room.
+    GameSceneHouses::overrideContentForTesting(kHouseDressUp, &DressUpMediator::createRoom);
     ADManager::cacheRewardDone(true, 2);
-    MakeUpMediator* room = open();
+    start(kHouseDressUp);
+    ASSERT_NE(DressUpMediator::DressUpMediatorInstance, nullptr);
+    DressUpMediator::DressUpMediatorInstance->initUI();
+    harness().seconds(3.5f);
+    harness().tap(at(GameOther::seekNodeByName(GameScene::gameScene, "button1_guanka1")));
+    harness().seconds(0.8f);
+    const auto& rack = DressUpMediator::DressUpMediatorInstance->getSidePanel()->getIcons();
+    ASSERT_EQ(rack.size(), 10u);
+    Node* dressUpHair = pictureOf(rack[2]);
+    ASSERT_NE(dressUpHair, nullptr);
+    harness().tap(at(dressUpHair));
+    ASSERT_TRUE(GameData::flagAt(GameData::getInstance()->hairADVector, 0, "hairADVector"));
+
+    GameScene::gameScene->setLoading(GameScene::gameScene, kHouseMakeup, 0);
+    harness().seconds(0.5f);
+    MakeUpMediator* room = MakeUpMediator::makeupInstance;
     ASSERT_NE(room, nullptr);
+    room->initUI();
+    harness().seconds(3.2f);
     harness().tap(at(item(room, "page1", "hairbox_guanka2")));
     harness().seconds(0.7f);
     const auto& icons = room->getSidePanel()->getIcons();
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(icons[size_t(i)]->getChildByTag(RoomSidePanel::kBadgeTag) != nullptr, i == 2 || i == 8)
+        EXPECT_EQ(icons[size_t(i)]->getChildByTag(RoomSidePanel::kBadgeTag) != nullptr, i == 5 || i == 8)
             << i;
-    // A badged item unlocks: its flag, the video, and nothing is put on.
-    tapIcon(room, 2);
-    EXPECT_TRUE(GameData::flagAt(GameData::getInstance()->hairADVector, 0, "hairADVector"));
+    // A badged item further down the list unlocks: its flag, the video, and nothing is put on.
+    Node* area = GameReaderManager::getNodeFromParent(room->getPanelLayout(), "quyu_touming");
+    harness().drag(at(area) - Vec2(0, 200), at(area) + Vec2(0, 200), 0.5f);
+    harness().seconds(1.5f);
+    tapIcon(room, 5);
+    EXPECT_TRUE(GameData::flagAt(GameData::getInstance()->hairADVector, 1, "hairADVector"));
     EXPECT_EQ(GameData::getInstance()->getHairIndex(), -1);
     auto calls = game().host().methodNames();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "showCBRewardJNI"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "showCBRewardJNI"), 2);
 }
 
 TEST_F(MakeUpTest, TheSixteenDeskRewardToolsAreBadgedUnlockedAndBadgedAgain) {

@@ -201,6 +201,23 @@ TEST(PaintStroke, BadPointsAreIgnoredAndHugeJumpsNotFilled) {
     EXPECT_GT(draw->pendingList.size(), 3u);
 }
 
+TEST(PaintStroke, AStrokeStartingAtABadPointFillsNoGapFromTheLastStroke) {
+    Harness harness;
+    QuietLog quiet;
+    RefPtr<OpenDraw> draw{OpenDraw::create()};
+    draw->setRadius(4);
+    draw->setIsAuto(true);
+    draw->onBeganTouch(Vec2(10, 10));
+    draw->onMovedTouch(Vec2(20, 10), true);
+    draw->onEndTouch();
+    draw->onBeganTouch(Vec2(std::numeric_limits<float>::quiet_NaN(), 10));
+    draw->pendingList.clear();
+    draw->onMovedTouch(Vec2(40, 10), true);
+    EXPECT_EQ(draw->pendingList.size(), 1u);  // a dab, no strips from (20, 10)
+    draw->onMovedTouch(Vec2(43, 10), true);   // the stroke goes on from its own point
+    EXPECT_EQ(draw->pendingList.size(), 1u + 1u + 3u);
+}
+
 TEST(PaintStroke, TicksSweepUpToTheBudget) {
     struct Case {
         DRAWTYPE type;

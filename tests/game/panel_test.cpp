@@ -1,6 +1,7 @@
 // The shared side panel on a small test room: sliding in and out, tabs, list replacement,
 // chest locks and reward badges, and the room's tool record.
 #include "engine/action/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/TableView.h"
 #include "game/host/ADManager.h"
@@ -174,7 +175,14 @@ TEST_F(PanelTest, ChestLocksShowUntilTheirKeyAndRewardsWinWhenAVideoIsReady) {
 TEST_F(PanelTest, AVideoBecomingReadyBadgesExactlyTheClearRewardItemsOnce) {
     openFirst();
     GameData::getInstance()->hairADVector[1] = true;  // entry 1 (item 3) already unlocked
+    LogRecord::getInstance().clear();
     side->listRewardIconRefresh();
+    std::vector<std::string> marks;  // the four markers of the badge path, in order
+    const std::string marker = "_isRewardCacheDone :";
+    for (const std::string& line : LogRecord::getInstance().recentLines())
+        if (size_t at = line.find(marker); at != std::string::npos)
+            marks.push_back(line.substr(at + marker.size()));
+    EXPECT_EQ(marks, (std::vector<std::string>{"137", "1383", "1394", "1412"}));
     EXPECT_NE(side->getIcons()[2]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
     EXPECT_EQ(side->getIcons()[3]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
     EXPECT_EQ(GameData::getInstance()->listRewardBadges.size(), 1u);

@@ -138,6 +138,17 @@ TEST_F(PhotoTest, KeepThenMailWritesOnceAndCallsTheHostTwice) {
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(PhotoTest, KeepAndMailWithinTheNotifyDelayReachTheHostAsASaveAndAMail) {
+    offerPath(_pictures / "photo.png");
+    start(3);
+    PrintScreen* photo = openPhoto();
+    harness().tap(at(photo->getKeepButton()));
+    harness().seconds(0.05f);
+    harness().tap(at(photo->getEmailButton()));
+    harness().seconds(0.5f);
+    EXPECT_EQ(photoCalls(), (std::vector<std::string>{"savePrintScreen", "sendEmailPrintScreen"}));
+}
+
 TEST_F(PhotoTest, AHostWithoutAPathGetsNoFileButStillItsCall) {
     testing_support::QuietLog quiet;
     game().host().addMethod(HostBridge::kActivityClass, "getSDPictures", HostBridge::kStringSignature);

@@ -11,6 +11,7 @@
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/DressUpMediator2.h"
+#include "game/rooms/UI_zhengli.h"
 #include "tests/game/scene_fixture.h"
 
 namespace salon_test {
@@ -59,6 +60,23 @@ protected:
         salon = DressUpMediator2::create();
         room->addChild(salon);
         salon->setUserDataNode(girl);
+        harness().seconds(1.1f);
+        return salon;
+    }
+    // The tidy-up room with its tools in, and the salon its comb opens on the girl's head.
+    DressUpMediator2* openFromTidyUp() {
+        GameSceneHouses::overrideContentForTesting(4, &UI_zhengli::createRoom);
+        start(4);
+        tidyUp = UI_zhengli::zhengliInstance;
+        if (!tidyUp) return nullptr;
+        harness().seconds(0.3f);
+        tidyUp->initUI();
+        harness().seconds(0.6f);
+        engine::Node* comb = GameOther::seekNodeByName(tidyUp->getToolLayer(), "shuzi_guanka4");
+        engine::Node* head = GameOther::seekNodeByName(tidyUp->getReaderUINode(), "toucontact");
+        harness().drag(at(comb), at(head), 0.3f);
+        salon = dynamic_cast<DressUpMediator2*>(tidyUp->getSalon());
+        girl = tidyUp->getGirl();
         harness().seconds(1.1f);
         return salon;
     }
@@ -136,6 +154,7 @@ protected:
     }
 
     RoomStandIn* room = nullptr;
+    UI_zhengli* tidyUp = nullptr;
     SpineNode* girl = nullptr;
     DressUpMediator2* salon = nullptr;
     engine::Vec2 last;

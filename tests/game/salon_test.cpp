@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/action/Actions.h"
+#include "engine/skeleton/SkeletonData.h"
 #include "game/app/GameEffectLayer.h"
 #include "game/app/GameSoundManager.h"
 #include "tests/game/salon_support.h"
@@ -217,6 +218,43 @@ TEST_F(SalonTest, AfterTheEndTheNewHairFlashesAndTouchesReachTheRoomBeneath) {
     harness().tap(design(384, 512));
     harness().tap(design(130, 190));
     EXPECT_EQ(room->touches, before + 2);
+}
+
+TEST_F(SalonTest, OnTheTidyUpRoomTheFirstPuffDoesTheTaskAndTheGirlComesBackWithTheChosenHair) {
+    ASSERT_NE(openFromTidyUp(), nullptr);
+    const std::vector<bool> before = tidyUp->getTaskDone();
+    choose(3);
+    for (int group : {0, 2, 3}) {
+        group ? stroke(group) : onHead();
+        settle();
+    }
+    EXPECT_EQ(tidyUp->getTaskDone(), before);
+    press({design(530, 650)});
+    EXPECT_TRUE(tidyUp->getTaskDone()[UI_zhengli::kHairstyle]);
+    harness().seconds(1.1f);
+    harness().touchMove(design(520, 660));  // a second puff
+    release();
+    harness().seconds(2.6f);
+    // The room's tools and its girl are back; she wears the buns, and the salon is gone.
+    EXPECT_TRUE(tidyUp->getToolLayer()->isVisible());
+    EXPECT_FLOAT_EQ(girl->getParent()->convertToWorldSpace(girl->getPosition()).x, 384.0f);
+    const SkeletonData& data = girl->getSkeleton()->getData();
+    const Skin* buns = data.findSkin("pifu5");
+    ASSERT_NE(buns, nullptr);
+    for (const auto& e : buns->getEntries()) {
+        const std::string& slot = data.slots[size_t(e.slotIndex)].name;
+        if (slot == "_hair1_guanka4" || slot == "hair1_guanka4") {
+            EXPECT_EQ(girl->findSlot(slot)->getAttachment(), buns->getAttachment(e.slotIndex, e.name))
+                << slot;
+        }
+    }
+    EXPECT_FALSE(salon->isVisible());
+    // The tweezers can be picked up again: the salon lets the touch through.
+    Node* tweezers = GameOther::seekNodeByName(tidyUp->getToolLayer(), "_niezi_guanka4");
+    harness().touchDown(at(tweezers));
+    harness().touchMove(at(tweezers) + Vec2(5, 5));
+    EXPECT_EQ(tidyUp->getDropTargetNode(), tweezers);
+    harness().touchUp(at(tweezers));
 }
 
 TEST(SalonMarkers, AMarkersGroupIsTheDigitItsNameBeginsWith) {

@@ -83,6 +83,21 @@ TEST_F(AlertTest, YesDuringThePopInLoadsTheTotemRoomTwoSecondsLater) {
     EXPECT_EQ(GameBGLayer::_houseIndex, 7);
 }
 
+TEST_F(AlertTest, AnAlertStillOpenGoesWithItsRoomWhenTheRoomChanges) {
+    UI_alert* alert = open();
+    harness().seconds(1.5f);
+    RefPtr<Node> panel(alert->getPanel());
+    Vec2 yes = at(button(alert, "yes_guanka6"));
+    GameScene::gameScene->setLoading(GameScene::gameScene, kHouseMap, 0);
+    harness().seconds(0.5f);
+    EXPECT_EQ(GameBGLayer::_houseIndex, kHouseMap);
+    EXPECT_EQ(alertOnScene(), nullptr);
+    EXPECT_EQ(panel->getParent(), nullptr);
+    harness().tap(yes);  // where its yes was: the map's, not the alert's
+    harness().seconds(2.5f);
+    EXPECT_EQ(GameBGLayer::_houseIndex, kHouseMap);
+}
+
 TEST_F(AlertTest, TheTemplateRoomIsTheCurrentMediatorOnlyWhileOnStage) {
     start(1);
     UI_moban* room = UI_moban::create();

@@ -2,6 +2,7 @@
 // The treatment room on the built pack, driven by touches: open it past its story card,
 // press tools, rub them over the patient and read back his slots.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/skeleton/Attachment.h"
@@ -48,13 +49,17 @@ protected:
     // With a tool held, sweeps the finger over a grid around `around` until `changed` says the
     // tool worked there; answers that finger position (the sweep's last move was the first
     // that worked). Where the tool's working end sits is the tool picture's business.
-    engine::Vec2 findSpot(engine::Vec2 around, const std::function<bool()>& changed) {
+    std::optional<engine::Vec2> sweep(engine::Vec2 around, const std::function<bool()>& changed) {
         for (int dy = -90; dy <= 90; dy += 6)
             for (int dx = -90; dx <= 90; dx += 6) {
                 engine::Vec2 p = around + engine::Vec2(float(dx), float(dy));
                 harness().touchMove(p);
                 if (changed()) return p;
             }
+        return std::nullopt;
+    }
+    engine::Vec2 findSpot(engine::Vec2 around, const std::function<bool()>& changed) {
+        if (auto p = sweep(around, changed)) return *p;
         ADD_FAILURE() << "the tool never worked around (" << around.x << ", " << around.y << ")";
         return around;
     }

@@ -209,6 +209,66 @@ TEST_F(TreatmentRoomTest, AClickedCrutchIsGivenWithAFlashAndFinishesTheRoom) {
     EXPECT_EQ(shown(crutch), "guaigun_1");
 }
 
+TEST_F(TreatmentRoomTest, ADraggedCrutchIsGivenAsAClickedOneAndOneLetGoElsewhereIsNot) {
+    UI_zhiliao* room = open();
+    RoomSidePanel* panel = openList(room);
+    Slot* crutch = slot(room, "guaigun1_guanka5");
+    Vec2 onPatient = boneAt(room, crutch);
+
+    // Out of the list, across the room and let go away from the boy.
+    Vec2 first = crutchIcon(panel, 0);
+    harness().touchDown(first);
+    for (int i = 1; i <= 10; ++i) harness().touchMove(first - Vec2(float(i) * 40, 0));
+    EXPECT_NE(room->getDropIcon(), nullptr);
+    harness().touchUp(first - Vec2(400, 0));
+    harness().seconds(0.4f);
+    EXPECT_EQ(room->getDropIcon(), nullptr);
+    EXPECT_EQ(alpha(crutch), 0.0f);
+    EXPECT_FALSE(GameData::flagAt(GameData::getInstance()->guankaDoneVector, 3, "guankaDoneVector"));
+
+    // Onto the boy: given as a click gives it, and the drag is over.
+    Vec2 third = crutchIcon(panel, 2);
+    harness().touchDown(third);
+    harness().touchMove(third - Vec2(60, 0));
+    for (int i = 1; i <= 6; ++i)
+        harness().touchMove(third - Vec2(60, 0) + (onPatient - third + Vec2(60, 0)) * (i / 6.0f));
+    EXPECT_EQ(room->getDropIcon(), nullptr);
+    harness().seconds(0.25f);
+    EXPECT_FLOAT_EQ(alpha(crutch), 1.0f);
+    EXPECT_EQ(shown(crutch), "guaigun_3");
+    EXPECT_TRUE(GameData::flagAt(GameData::getInstance()->guankaDoneVector, 3, "guankaDoneVector"));
+    float flashed = crutch->getColor().r;
+    EXPECT_LT(flashed, 1.0f);
+    // Further moves of the same pull give nothing again (the flash is not restarted).
+    harness().frames(3);
+    for (int i = 0; i < 4; ++i) harness().touchMove(onPatient + Vec2(float(i % 2), 0));
+    EXPECT_GT(crutch->getColor().r, flashed);
+    harness().touchUp(onPatient);
+}
+
+TEST_F(TreatmentRoomTest, PullsOnBadgedOrLockedCrutchesGiveNothing) {
+    ADManager::_isRewardCacheDone = true;
+    ADManager::rewardCount = 3;
+    UI_zhiliao* room = open();
+    RoomSidePanel* panel = openList(room);
+    Slot* crutch = slot(room, "guaigun1_guanka5");
+    Vec2 onPatient = boneAt(room, crutch);
+    auto pullOnto = [&](int index) {
+        Vec2 from = crutchIcon(panel, index);
+        harness().touchDown(from);
+        harness().touchMove(from - Vec2(60, 0));
+        for (int i = 1; i <= 6; ++i) harness().touchMove(from + (onPatient - from) * (i / 6.0f));
+        EXPECT_EQ(room->getDropIcon(), nullptr) << index;
+        harness().touchUp(onPatient);
+        harness().seconds(0.4f);
+    };
+    pullOnto(1);  // badged
+    scrollDown(panel);
+    pullOnto(5);  // locked
+    EXPECT_EQ(alpha(crutch), 0.0f);
+    EXPECT_FALSE(GameData::flagAt(GameData::getInstance()->guankaDoneVector, 3, "guankaDoneVector"));
+}
+
 TEST_F(TreatmentRoomTest, TheLockedCrutchAnnouncesTheTotemAndABadgedOneAsksForTheVideo) {
     ADManager::_isRewardCacheDone = true;
     ADManager::rewardCount = 3;

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "headless/runner/ScriptRunner.h"
-#include "headless/runner/Session.h"
+#include "runner/ScriptRunner.h"
+#include "runner/Session.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 

@@ -10,8 +10,8 @@
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 #include "game/paint/DrawManager.h"
-#include "headless/runner/GameDump.h"
-#include "headless/runner/StateDump.h"
+#include "runner/GameDump.h"
+#include "runner/StateDump.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TempDir.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/runtime/Director.h"
-#include "headless/runner/Monkey.h"
-#include "headless/runner/PackLocation.h"
-#include "headless/runner/ScriptRecorder.h"
+#include "runner/Monkey.h"
+#include "runner/PackLocation.h"
+#include "runner/ScriptRecorder.h"
 #include "tests/runner/RunnerFixture.h"
 
 using namespace runner;

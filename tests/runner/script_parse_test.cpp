@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "headless/runner/Script.h"
+#include "runner/Script.h"
 
 using namespace runner;
 using Kind = Command::Kind;

@@ -6,7 +6,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
-#include "headless/runner/HostMethods.h"
+#include "runner/HostMethods.h"
 #include "tests/runner/RunnerFixture.h"
 
 using namespace runner;

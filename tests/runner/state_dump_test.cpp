@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/skeleton/SkeletonNode.h"
-#include "headless/runner/StateDump.h"
+#include "runner/StateDump.h"
 #include "tests/support/Harness.h"
 
 using namespace engine;

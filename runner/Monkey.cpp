@@ -1,0 +1,90 @@
+#include "runner/Monkey.h"
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "runner/NodeRef.h"
+#include "runner/Session.h"
+
+namespace runner {
+namespace {
+
+void visibleNodes(engine::Node* node, std::vector<engine::Node*>& out) {
+    if (!node || !node->isVisible()) return;
+    const engine::Size& size = node->getContentSize();
+    if (size.width > 0 && size.height > 0) out.push_back(node);
+    for (engine::Node* child : node->getChildren()) visibleNodes(child, out);
+}
+
+}  // namespace
+
+MonkeyReport runMonkey(Session& session, int actions, uint64_t seed, std::ostream& out) {
+    std::mt19937_64 rng(seed);
+    auto uniform = [&rng](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    engine::Director* director = engine::Director::getInstance();
+    MonkeyReport report;
+    uint64_t startFrame = director->getTotalFrames();
+
+    auto target = [&]() -> engine::Vec2 {
+        const engine::Size& win = director->getWinSize();
+        if (uniform(0, 1) < 0.5) {
+            std::vector<engine::Node*> nodes;
+            visibleNodes(director->getRunningScene(), nodes);
+            if (!nodes.empty()) {
+                engine::Node* pick = nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)];
+                engine::Vec2 c = centreOf(pick);
+                if (c.x >= 0 && c.y >= 0 && c.x <= win.width && c.y <= win.height) return c;
+            }
+        }
+        return {float(uniform(0, win.width)), float(uniform(0, win.height))};
+    };
+
+    std::set<std::string> screens;
+    auto noteScreen = [&] {
+        if (engine::Scene* scene = director->getRunningScene()) screens.insert(scene->getTypeName());
+    };
+    noteScreen();
+    for (int i = 0; i < actions; ++i) {
+        double roll = uniform(0, 1);
+        engine::Vec2 from = target();
+        if (roll < 0.55) {
+            session.touchDown(from);
+            session.touchUp(from);
+            ++report.taps;
+        } else if (roll < 0.8) {
+            engine::Vec2 to = target();
+            int steps = 1 + int(uniform(0, 40));
+            session.touchDown(from);
+            for (int k = 1; k <= steps; ++k)
+                session.touchMove(from + (to - from) * (float(k) / float(steps)));
+            session.touchUp(to);
+            ++report.drags;
+        } else if (roll < 0.95) {
+            session.touchDown(from);
+            session.frames(30 + int(uniform(0, 120)));
+            session.touchUp(from);
+            ++report.holds;
+        } else {
+            session.keyBack();
+            ++report.backKeys;
+        }
+        session.frames(int(uniform(0, 30)));
+        noteScreen();
+    }
+    report.frames = int(director->getTotalFrames() - startFrame);
+    out << "monkey: " << actions << " actions (" << report.taps << " taps, " << report.drags << " drags, "
+        << report.holds << " holds, " << report.backKeys << " back keys) over " << report.frames
+        << " frames; screens:";
+    for (const std::string& name : screens) out << " " << name;
+    out << "\n";
+    return report;
+}
+
+}  // namespace runner
