@@ -29,11 +29,11 @@
 #include "engine/render/DrawRecord.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "headless/runner/DemoPlaythrough.h"
-#include "headless/runner/PackLocation.h"
-#include "headless/runner/Script.h"
-#include "headless/runner/ScriptRunner.h"
-#include "headless/runner/Session.h"
+#include "runner/DemoPlaythrough.h"
+#include "runner/PackLocation.h"
+#include "runner/Script.h"
+#include "runner/ScriptRunner.h"
+#include "runner/Session.h"
 
 namespace fs = std::filesystem;
 // Time this thread spent on the processor: on a shared machine a frame's wall time also holds
