@@ -26,7 +26,6 @@ UI_zhiliao* UI_zhiliao::zhiliaoInstance = nullptr;
 
 namespace {
 
-constexpr const char* kTag = "UI_zhiliao";
 constexpr const char* kCrutchSlot = "guaigun1_guanka5";
 constexpr int kToolActionTag = 99;
 constexpr int kArrowsTag = 9989;
