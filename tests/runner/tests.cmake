@@ -46,7 +46,7 @@ add_test(NAME headless.stale_data_folders
 # The game itself under the monkey: the summary names the screens and houses it reached.
 add_test(NAME headless.game_monkey
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0
-                 "screens entered: .*GameScene x[0-9]+.*StartScene x1; houses entered: [0-9]+ x[0-9]+"
+                 "screens entered: .*GameScene x[0-9]+.*StartScene x[0-9]+; houses entered: ([0-9]+ x[0-9]+, )*14 x[0-9]+"
                  $<TARGET_FILE:amber-trail-headless> --quiet --seed 7 --monkey 300)
 set_tests_properties(headless.game_monkey PROPERTIES TIMEOUT 120)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
