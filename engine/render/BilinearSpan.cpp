@@ -22,7 +22,8 @@ int64_t transformRow(const pixman_transform_t& t, int row, int64_t x, int64_t y,
 }
 
 // Σ texel × weight, two channels at a time in 64 bits, then >> 16 (weights sum to 65536).
-inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int distx, int disty) {
+// (With SSE2 the scalar path is not compiled in: clang would call these unused.)
+[[maybe_unused]] inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int distx, int disty) {
     distx <<= (8 - kWeightBits);
     disty <<= (8 - kWeightBits);
     const uint64_t wxy = uint64_t(distx * disty), wxiy = uint64_t(distx * (256 - disty)),
@@ -57,7 +58,7 @@ inline uint32_t addSaturated(uint32_t x, uint32_t y) {
     return pair(x, y) | (pair(x >> 8, y >> 8) << 8);
 }
 
-inline uint32_t over(uint32_t s, uint32_t d) {
+[[maybe_unused]] inline uint32_t over(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
     if (a == 0xff) return s;
     if (!s) return d;
