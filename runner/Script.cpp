@@ -232,6 +232,12 @@ std::optional<Command> parseLine(std::string_view rawLine, int number, std::stri
         }
     } else if (word == "background" || word == "foreground") {
         c.kind = word == "background" ? Command::Kind::Background : Command::Kind::Foreground;
+    } else if (word == "seed") {
+        c.kind = Command::Kind::Seed;
+        auto value = t.size() >= 2 ? integer(t[1].text) : std::nullopt;
+        if (!value || *value < 0) return fail("seed wants N (an integer of 0 or more)");
+        c.count = *value;
+        i = 2;
     } else if (word == "shot") {
         c.kind = Command::Kind::Shot;
         if (t.size() < 2 || t[1].text.find('/') != std::string_view::npos || t[1].text == "..") {

@@ -43,6 +43,7 @@ struct Command {
         HostBanner,
         Background,
         Foreground,
+        Seed,
         Shot,
         Dump,
         Expect,
@@ -53,7 +54,7 @@ struct Command {
     std::vector<ScriptPoint> points;  // tap/down/move/up/hold: 1, drag: 2
     double seconds = 0;               // wait, drag, hold
     bool ready = false;               // host reward
-    int count = 0;                    // host reward
+    int count = 0;                    // host reward, seed
     std::string name;                 // shot NAME, dump FILE
     Query query;                      // expect
     CompareOp op = CompareOp::Equal;  // expect

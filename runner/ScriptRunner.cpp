@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "runner/NodeRef.h"
@@ -140,6 +141,9 @@ private:
                 break;
             case Kind::Foreground:
                 _s.foreground();
+                break;
+            case Kind::Seed:
+                engine::Random::getInstance().seed(uint64_t(c.count));
                 break;
             case Kind::Shot: {
                 std::string error;
