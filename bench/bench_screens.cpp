@@ -29,11 +29,11 @@
 #include "engine/render/DrawRecord.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "headless/runner/DemoPlaythrough.h"
-#include "headless/runner/PackLocation.h"
-#include "headless/runner/Script.h"
-#include "headless/runner/ScriptRunner.h"
-#include "headless/runner/Session.h"
+#include "runner/DemoPlaythrough.h"
+#include "runner/PackLocation.h"
+#include "runner/Script.h"
+#include "runner/ScriptRunner.h"
+#include "runner/Session.h"
 
 namespace fs = std::filesystem;
 // Time this thread spent on the processor: on a shared machine a frame's wall time also holds
@@ -72,6 +72,9 @@ const Moment kMoments[] = {
     {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
     {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
+    {"tidyup_tweezers", "tap @paizi_E", "shot tidyup_before", "down @_niezi_guanka4\nwait 0.3\n", ""},
+    {"salon_combing", "drag @gongju/shuzi_guanka4", "tap @xuanze1_guanka4",
+     "wait 1.8\ndown @gongju_tuopan/shuzi_guanka4\nwait 0.3\n", ""},
 };
 
 // The demo up to the moment: what comes before `from`, and the rest (empty when not found).
@@ -217,12 +220,6 @@ int house(runner::Session& session) {
 }
 
 void playMoment(const Moment& m, Figures& f) {
-    const auto [before, prefix] = demoUntil(m);
-    if (prefix.empty()) {
-        fprintf(stderr, "%s: the demo has no such line\n", m.name);
-        f.failed = true;
-        return;
-    }
     while (f.ours.size() < size_t(kFrames)) {
         fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
         fs::create_directories(data);
@@ -232,6 +229,13 @@ void playMoment(const Moment& m, Figures& f) {
         config.shotsDir = data;
         runner::Session session(config);
         engine::Director* director = engine::Director::getInstance();
+        // The demo lays some strokes out for the window, so it is written once the session has one.
+        const auto [before, prefix] = demoUntil(m);
+        if (prefix.empty()) {
+            fprintf(stderr, "%s: the demo has no such line\n", m.name);
+            f.failed = true;
+            return;
+        }
         // Unmeasured play up to the moment; the longest frame on the way is the screen's build
         // (nothing is drawn, so it is all update).
         double longest = 0;
