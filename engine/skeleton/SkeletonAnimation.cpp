@@ -60,7 +60,9 @@ float KeyCurve::apply(float x) const {
 
 float mixAngle(float from, float to, float alpha) {
     if (alpha >= 1) return to;
-    float delta = std::remainder(to - from, 360.0f);
+    // Within half a turn the remainder is the difference itself (exactly), without the call.
+    const float difference = to - from;
+    float delta = std::fabs(difference) <= 180.0f ? difference : std::remainder(difference, 360.0f);
     return from + delta * alpha;
 }
 
