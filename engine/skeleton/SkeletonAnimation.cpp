@@ -77,7 +77,9 @@ void CurveTimeline::addKey(float time, const float* values, const KeyCurve& curv
 void CurveTimeline::valuesAt(float time, float* out, uint32_t& hint) const {
     size_t n = _times.size();
     // `next` is the first key after `time`, as a search would find it.
-    auto isNext = [&](size_t i) { return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]); };
+    auto isNext = [&](size_t i) {
+        return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]);
+    };
     size_t next = hint;
     if (!isNext(next)) {
         if (isNext(next + 1))
