@@ -72,6 +72,8 @@ wait 1.5
 expect /game/gameData/DressIndex == 2
 expect /game/gameData/ShoseIndex == 1
 expect /game/gameData/HairIndex == 3
+expect /game/room/category == 0
+expect /game/room/choices/3 == 2
 shot room
 # Back to the map from the room, then out to the title screen.
 key back
@@ -99,7 +101,8 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() + salonDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() +
+                             salonDemoSteps() + totemDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

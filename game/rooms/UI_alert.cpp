@@ -80,7 +80,7 @@ bool UI_alert::onTouchBegan(Touch* touch, Event*) {
         GameOther::anniuEffect1(yes);
         runAction(Sequence::create(DelayTime::create(kYesDelay), CallFunc::create([] {
                                        if (GameScene::gameScene)
-                                           GameScene::gameScene->setLoading(GameScene::gameScene, 7, 0);
+                                           GameScene::gameScene->setLoading(GameScene::gameScene, kHouseTotem, 0);
                                    }),
                                    RemoveSelf::create()));
         tutengAlertShorOrHide(false);
