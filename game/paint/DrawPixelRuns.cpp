@@ -1,10 +1,75 @@
 #include "game/paint/DrawPixelRuns.h"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace drawpixel {
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// Built twice, for AVX2 where the processor has it and for the baseline; neither enables fused
+// multiply-add, so the products and the sum are rounded as in cover().
+#define AMBER_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define AMBER_WIDE_CLONES
+#endif
+
+namespace {
+
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+typedef float F32x8 __attribute__((vector_size(32)));
+
+// Cover eight pixels at a time: each channel of the eight in one vector, so one weight vector
+// serves all four. With w and 1 − w from coverWeight both products are at least 0 and their
+// rounded sum stays below 256 (255 · (1 + 2⁻²⁴)³ at most), so truncation alone gives the bytes of
+// the saturating packs and no channel spills into the next. A last group of fewer
+// than eight is done when `readable` holds it (its weights must be there too), the pixels past
+// the run keeping their bytes. Returns how many pixels were done; `any`, whether one was open.
+AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const float* weights,
+                                  const uint8_t* mask, int pixels, size_t readable, bool& any) {
+    const I32x8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
+    const I32x8 index = {0, 1, 2, 3, 4, 5, 6, 7};
+    I32x8 opened = {};
+    int i = 0;
+    for (; i < pixels; i += 8) {
+        const bool whole = i + 8 <= pixels;
+        if (!whole && readable < size_t(4 * i + 32)) break;
+        U32x8 c, d;
+        F32x8 lo, hi;
+        std::memcpy(&c, canvas + 4 * i, 32);
+        std::memcpy(&d, draw + 4 * i, 32);
+        std::memcpy(&lo, weights + 2 * i, 32);
+        std::memcpy(&hi, weights + 2 * i + 8, 32);
+        const F32x8 w = __builtin_shuffle(lo, hi, evens), keep = __builtin_shuffle(lo, hi, odds);
+        U32x8 out = {};
+#pragma GCC unroll 4
+        for (int shift = 0; shift < 32; shift += 8) {
+            const F32x8 cf = __builtin_convertvector(I32x8((c >> shift) & 255u), F32x8);
+            const F32x8 df = __builtin_convertvector(I32x8((d >> shift) & 255u), F32x8);
+            const F32x8 kept = cf * keep;
+            const F32x8 added = df * w;
+            const F32x8 sum = kept + added;
+            out |= U32x8(__builtin_convertvector(sum, I32x8)) << shift;
+        }
+        I32x8 open = index < (pixels - i);
+        if (mask) {
+            U32x8 m;
+            std::memcpy(&m, mask + 4 * i, 32);
+            open &= (m >> 24) != 0u;
+        }
+        out = open ? out : c;
+        opened |= open;
+        std::memcpy(canvas + 4 * i, &out, 32);
+    }
+    for (int lane = 0; lane < 8; ++lane) any |= opened[lane] != 0;
+    return std::min(i, pixels);
+}
+
+}  // namespace
 
 #if defined(__SSE2__)
 namespace {
@@ -75,15 +140,33 @@ void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable)
 #endif
 }
 
+// The run's last pixels, fewer than eight.
+static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+                      int pixels, size_t readable);
+
 bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
               int pixels, size_t readable) {
+    static_assert(sizeof(CoverWeight) == 2 * sizeof(float));
+    bool wideAny = false;
+    const int done = coverEights(canvas, draw, &weights[0].w, mask, pixels, readable, wideAny);
+    if (done == pixels) return wideAny;
+    canvas += 4 * done;
+    draw += 4 * done;
+    weights += done;
+    if (mask) mask += 4 * done;
+    pixels -= done;
+    readable -= 4 * size_t(done);
+    return wideAny | coverRest(canvas, draw, weights, mask, pixels, readable);
+}
+
+static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+               int pixels, size_t readable) {
     auto single = [&](int i) {
         if (mask && mask[4 * i + 3] == 0) return false;
         cover(canvas + 4 * i, draw + 4 * i, weights[i]);
         return true;
     };
 #if defined(__SSE2__)
-    static_assert(sizeof(CoverWeight) == 2 * sizeof(float));
     const __m128i zero = _mm_setzero_si128();
     // Pixels 2k and 2k + 1 of a group: their lanes as floats, weighted, truncated to int32.
     auto pair = [&](__m128i c16, __m128i d16, __m128 wk) {

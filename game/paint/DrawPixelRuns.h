@@ -14,7 +14,8 @@ namespace drawpixel {
 // Clear on `pixels` pixels.
 void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable);
 // Cover with one weight per pixel, where the mask run (pixels at the same positions; null for
-// none) has a non-zero alpha; returns whether any pixel was open. `weights` must hold three
+// none) has a non-zero alpha; returns whether any pixel was open. The weights are coverWeight's
+// (the fast path relies on their range); `weights` must hold seven
 // more entries past the run (any finite values: those pixels keep their bytes).
 bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
               int pixels, size_t readable);

@@ -299,7 +299,7 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
 
     for (int64_t r : {1, 15, 30})
         for (int64_t d = 0; d <= r; ++d) {
-            std::vector<drawpixel::CoverWeight> weights(canvas.size() / 4 + 3, drawpixel::coverWeight(r, d));
+            std::vector<drawpixel::CoverWeight> weights(canvas.size() / 4 + 7, drawpixel::coverWeight(r, d));
             expected = canvas;
             runs = canvas;
             for (size_t p = 0; p < canvas.size(); p += 4)
@@ -309,19 +309,21 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
             ASSERT_EQ(runs, expected) << "r " << r << " d " << d;
         }
 
-    // Runs of 1 … 7 pixels in a row of 12, with the rest of the row readable or not; the mask
-    // is open on every pixel but the third.
-    std::vector<uint8_t> mask(48, 255);
+    // Runs of 1 … 19 pixels in a row of 24 (whole groups of eight and of four, and partial
+    // ones), with the rest of the row readable or not; the mask is open on every pixel but the
+    // third and the eleventh.
+    std::vector<uint8_t> mask(96, 255);
     mask[2 * 4 + 3] = 0;
-    const std::vector<drawpixel::CoverWeight> weights(12 + 3, drawpixel::coverWeight(10, 2));
-    for (int pixels = 1; pixels <= 7; ++pixels)
-        for (size_t readable : {size_t(4 * pixels), size_t(48)})
+    mask[10 * 4 + 3] = 0;
+    const std::vector<drawpixel::CoverWeight> weights(24 + 7, drawpixel::coverWeight(10, 2));
+    for (int pixels = 1; pixels <= 19; ++pixels)
+        for (size_t readable : {size_t(4 * pixels), size_t(96)})
             for (int mode = 0; mode < 4; ++mode) {
-                std::vector<uint8_t> row(canvas.begin(), canvas.begin() + 48), want = row;
+                std::vector<uint8_t> row(canvas.begin(), canvas.begin() + 96), want = row;
                 for (int i = 0; i < pixels; ++i) {
                     uint8_t* c = &want[size_t(4 * i)];
                     const uint8_t* d = &draw[size_t(4 * i)];
-                    const bool open = i != 2;
+                    const bool open = i != 2 && i != 10;
                     if (mode == 0) drawpixel::clear(c, d);
                     if (mode == 1) drawpixel::cover(c, d, weights[0]);
                     if (mode == 2 && open) drawpixel::cover(c, d, weights[0]);
@@ -341,9 +343,11 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
                 EXPECT_TRUE(any);
             }
     // A run that is all shut reports nothing.
-    std::vector<uint8_t> shut(48, 0), row(canvas.begin(), canvas.begin() + 48);
-    EXPECT_FALSE(drawpixel::copyMaskedRun(row.data(), draw.data(), shut.data(), 5, 48));
-    EXPECT_FALSE(drawpixel::coverRun(row.data(), draw.data(), weights.data(), shut.data(), 5, 48));
+    std::vector<uint8_t> shut(96, 0), row(canvas.begin(), canvas.begin() + 96);
+    for (int pixels : {5, 13}) {
+        EXPECT_FALSE(drawpixel::copyMaskedRun(row.data(), draw.data(), shut.data(), pixels, 96));
+        EXPECT_FALSE(drawpixel::coverRun(row.data(), draw.data(), weights.data(), shut.data(), pixels, 96));
+    }
 }
 
 }  // namespace
