@@ -43,6 +43,12 @@ std::string fromUserDirs(const std::string& home) {
 fs::path picturesFolder() {
     std::string dir = env("XDG_PICTURES_DIR");
     std::string home = env("HOME");
+    // A relative folder would land wherever the program was started: ignored, as in user-dirs.dirs.
+    if (!dir.empty() && dir[0] != '/') {
+        engine::log("desktop", "XDG_PICTURES_DIR \"%s\" is not an absolute path; ignored", dir.c_str());
+        dir.clear();
+    }
+    if (!home.empty() && home[0] != '/') home.clear();
     if (dir.empty() && !home.empty()) dir = fromUserDirs(home);
     if (dir.empty() && !home.empty()) dir = (fs::path(home) / "Pictures").string();
     if (dir.empty()) return {};

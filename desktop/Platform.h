@@ -11,7 +11,8 @@
 namespace desktop {
 
 // $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of user-dirs.dirs, else ~/Pictures;
-// with "Amber Trail" appended. Empty when there is no home folder either.
+// with "Amber Trail" appended. Only absolute folders count (a relative one is logged and
+// skipped). Empty when there is no (absolute) home folder either.
 std::filesystem::path picturesFolder();
 // A path in `folder` (created if needed) that does not exist yet:
 // "amber-trail-YYYYMMDD-HHMMSS.png", "-2", "-3" … appended when taken. Empty on failure.

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -312,7 +313,9 @@ int run(const Options& o) {
                     "no asset pack found (give one with --assets DIR); pictures and sounds will be missing");
     }
     if (o.dataDir) engine::Settings::getInstance().setDirectory(*o.dataDir);
-    if (o.seed) engine::Random::getInstance().seed(*o.seed);
+    // A fresh seed each session unless one is given; the recording names it so it replays exactly.
+    const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
+    engine::Random::getInstance().seed(seed);
 
     if (auto reason = displayProblem()) {
         std::cerr << "amber-trail: " << *reason << " (amber-trail-headless --demo plays the game without one)\n";
@@ -347,7 +350,7 @@ int run(const Options& o) {
                 "recorded by amber-trail " AMBER_VERSION "\nreplay: amber-trail-headless" +
                 std::string(o.testScene ? " --test-scene" : "") + " --window " +
                 std::to_string(frame.width) + "x" + std::to_string(frame.height) +
-                (o.seed ? " --seed " + std::to_string(*o.seed) : "") + " --script " + o.record->string();
+                " --seed " + std::to_string(seed) + " --script " + o.record->string();
             if (!recorder.open(*o.record, header, &error)) {
                 std::cerr << "amber-trail: " << error << "\n";
                 SDL_Quit();
@@ -395,7 +398,9 @@ int run(const Options& o) {
             host.draw(window.renderer());
             if (shotFile && steps >= o.shotAfter) {
                 if (window.savePicture(*shotFile, &error)) {
-                    engine::log("desktop", "window picture written to %s", shotFile->c_str());
+                    engine::log("desktop", "window picture written to %s after %ld frames", shotFile->c_str(), steps);
+                    // A recording replays to the same frame and takes the same picture there.
+                    recorder.shot(uint64_t(steps), shotFile->stem().string());
                 } else {
                     std::cerr << "amber-trail: " << error << "\n";
                 }

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "headless/runner/Script.h"
+#include "runner/Script.h"
 
 namespace {
 

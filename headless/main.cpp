@@ -14,6 +14,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/LayoutReader.h"
 #include "engine/scene/Scene.h"
+#include "headless/TemporaryDataFolder.h"
 #include "runner/CommandLine.h"
 #include "runner/DemoPlaythrough.h"
 #include "runner/Monkey.h"
@@ -119,26 +120,6 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
     return o;
 }
 
-// A fresh folder under the temporary folder, removed when the run ends.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::error_code ec;
-        fs::path base = fs::temp_directory_path(ec);
-        if (ec) base = "/tmp";
-        std::string pattern = (base / "amber-trail-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ec;
-        if (!_path.empty()) fs::remove_all(_path, ec);
-    }
-    const fs::path& path() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
 int run(const Options& o) {
     std::string error;
     if (o.assets) {
@@ -156,7 +137,7 @@ int run(const Options& o) {
                     "no asset pack found (give one with --assets DIR); pictures and sounds will be missing");
     }
 
-    TemporaryFolder temporary;
+    TemporaryDataFolder temporary;
     runner::Session::Config config = o.session;
     config.dataDir = o.dataDir ? *o.dataDir : temporary.path();
     std::error_code ec;
@@ -195,6 +176,7 @@ int run(const Options& o) {
         session.frames(1);
     }
 
+    int stopCode = kBadInput;  // why a stopped run stopped
     auto play = [&](const std::string& text, const std::string& name, std::ostream* trace) {
         runner::ParsedScript script = runner::parseScript(text);
         if (script.error) {
@@ -204,6 +186,7 @@ int run(const Options& o) {
         runner::ScriptOutcome outcome = runner::runScript(session, script.commands, name, std::cerr, trace);
         if (outcome.error) {
             std::cerr << name << ":" << outcome.error->line << ": " << outcome.error->message << "\n";
+            if (outcome.error->cannotWrite) stopCode = kCannotWrite;
             return false;
         }
         if (outcome.expectFailures > 0) {
@@ -227,13 +210,16 @@ int run(const Options& o) {
     if (!stopped && o.monkey > 0) runner::runMonkey(session, o.monkey, o.session.seed, std::cout);
     if (!stopped && o.demo) {
         std::cout << "demo playthrough:\n";
-        stopped = !play(runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene : runner::Start::Game), "demo", &std::cout);
+        stopped = !play(runner::demoPlaythrough(o.shots.has_value(),
+                                                o.testScene ? runner::Start::TestScene : runner::Start::Game),
+                        "demo", &std::cout);
         if (!stopped)
             std::cout << (exit == kOk ? "demo: every check passed\n" : "demo: some checks failed\n");
         if (!stopped && o.shots)
-            std::cout << "demo: its screenshots, one per screen, are in " << fs::absolute(*o.shots).string() << "\n";
+            std::cout << "demo: its screenshots, one per screen, are in " << fs::absolute(*o.shots).string()
+                      << "\n";
     }
-    if (stopped) exit = kBadInput;
+    if (stopped) exit = stopCode;
     if (o.dump && !session.writeDump(*o.dump, &error)) {
         std::cerr << "amber-trail-headless: " << error << "\n";
         if (exit == kOk) exit = kCannotWrite;

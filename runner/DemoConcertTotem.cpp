@@ -70,4 +70,74 @@ expect /missing == []
 )";
 }
 
+const char* totemDemoSteps() {
+    return R"(# The totem room from the map: with no piece wanted, the chest frees one of the locked
+# items; the random draws are seeded here so the target and the piece are the same whatever
+# ran before (the map draws nothing on the way).
+wait 2.0
+seed 37
+tap @paizi_C
+wait 14
+expect /game/house == 7
+expect /game/gameData/tutengIndex == -1
+wait 1.0
+expect /game/room/target == [6, 4, 1, 3]
+shot totem_target
+tap @canzhao_da
+wait 0.8
+expect /game/room/targetBig == false
+tap @button1_tuteng
+wait 0.8
+tap @_xingzhuang6_tuteng.png
+wait 0.8
+tap @button2_tuteng
+wait 0.8
+tap @yanse5_tuteng.png
+wait 0.3
+drag @xingzhuang_1_tuteng @zhuangshi_tuteng 0.5
+drag @xingzhuang_1_tuteng @jiazi_tuteng 0.5
+drag @xingzhuang_1_tuteng @button3_tuteng 0.5
+drag @xingzhuang_1_tuteng @canzhao_xiao 0.5
+expect /game/room/usedColours == [4]
+tap @button3_tuteng
+wait 0.8
+tap @_tuan1_tuteng.png
+wait 0.8
+tap @button4_tuteng
+wait 0.8
+tap @_zhuangshi3_tuteng.png
+wait 0.8
+expect /game/room/choice == [6, 1, 1, 3]
+expect /game/room/match == true
+expect @finish_tuteng:/visible == true
+shot totem_painted
+tap @finish_tuteng
+wait 2.0
+expect /game/room/chestsPresented == true
+tap @baoxiang2
+wait 2.0
+expect @baoxiangwupin:/picture == "_dress11_g1.png"
+expect /game/gameData/tutengVector/0 == true
+shot totem_chest
+wait 2.8
+expect /game/house == 1
+wait 11.0
+# Back in the dress-up room the dress is free.
+tap @button4_guanka1
+wait 0.8
+drag @_dress4_g1.png @_dress1_g1.png 0.6
+wait 0.8
+drag @_dress8_g1.png @_dress5_g1.png 0.6
+wait 0.8
+tap @_dress11_g1.png
+wait 1.5
+expect /game/gameData/DressIndex == 10
+shot totem_dress_worn
+key back
+wait 0.4
+expect /game/house == 14
+expect /missing == []
+)";
+}
+
 }  // namespace runner

@@ -2,9 +2,9 @@
 
 namespace runner {
 
-// The strokes are laid out for the 768 x 1024 window (the tip of each tilted tool sits up
-// and to the left of the finger); other windows play them elsewhere and check only that
-// nothing is missing.
+// Each stroke drags a tool from the desk towards a node of the face so that its tip (up and
+// to the left of the finger on the tilted tool) crosses its canvas, in a 3:4 window and in a
+// 9:16 one, where the face stands higher above the desk.
 const char* makeupDemoSteps() {
     return R"(# Station B: the makeup room, behind its story card.
 tap @paizi_B
@@ -36,65 +36,43 @@ wait 0.4
 expect /game/gameData/HairIndex == 1
 expect /game/gameData/earringIndex == 3
 expect /game/gameData/NecklaceIndex == 2
-# Eyebrows, lashes, blush, lips and eye shadow, one stroke each, page by page.
-drag 600 12 200 12 0.3
+# Eyebrows, lashes, blush, lips and eye shadow: one stroke each, from the desk up over the face.
+drag 500 12 100 12 0.3
 wait 0.3
-down @eyebrowpencil2_g2
-wait 0.45
-move 301 631
-move 380 631
-move 460 631
-move 540 631
-up 611 631
+drag 500 12 100 12 0.3
+wait 0.3
+drag @eyebrowpencil8_g2 @hair_guanka2 0.8
 wait 0.6
-drag 600 12 200 12 0.3
+expect @eyebrows_guanka2:/painted/changed > 0
+drag 500 12 100 12 0.3
 wait 0.3
-drag 600 12 200 12 0.3
+drag 500 12 100 12 0.3
 wait 0.3
-down @browbrush1_1
-wait 0.45
-move 277 564
-move 360 564
-move 440 564
-move 520 564
-up 587 564
+drag @browbrush8_1 @meitong_guanka2 0.8
 wait 0.6
+expect @brow_kongbai:/painted/changed > 0
 shot makeup_half
-drag 600 12 200 12 0.3
+drag 500 12 100 12 0.3
 wait 0.3
-drag 600 12 200 12 0.3
+drag 500 12 100 12 0.3
 wait 0.3
-down @yinni_brush1
-wait 0.45
-move 277 491
-move 330 491
-move 530 491
-up 587 491
+drag @yinni_brush8 @yinni_kongbai_guanka2 0.8
 wait 0.6
-drag 600 12 200 12 0.3
+expect @yinni_kongbai_guanka2:/painted/changed > 0
+drag 500 12 100 12 0.3
 wait 0.3
-drag 600 12 200 12 0.3
+drag 500 12 100 12 0.3
 wait 0.3
-down @lipstick1
-wait 0.45
-move 362 398
-move 400 390
-move 440 398
-move 492 405
-up 492 398
+drag @lipstick8 @mouth_kongbai 0.8
 wait 0.6
-drag 600 12 200 12 0.3
+expect @mouth_kongbai:/painted/changed > 0
+drag 500 12 100 12 0.3
 wait 0.3
-drag 600 12 200 12 0.3
-wait 0.3
-down @eye_shadow_brush3
-wait 0.45
-move 287 588
-move 370 588
-move 450 588
-move 530 588
-up 597 588
-wait 1.0
+drag @eye_shadow_brush3 @meitong_guanka2 0.8
+wait 0.6
+expect @eye_shadow_kongbai:/painted/changed > 0
+wait 0.4
+expect /game/room/eyesOpen == true
 shot makeup_done
 expect /missing == []
 key back

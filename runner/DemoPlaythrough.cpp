@@ -101,7 +101,8 @@ expect /missing == []
 std::string gamePlaythrough(bool withShots) {
     std::string out;
     const std::string path = std::string(kFirstPath) + makeupDemoSteps() + kToTitle + concertDemoSteps() +
-                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() + salonDemoSteps();
+                             peacockDemoSteps() + treatmentDemoSteps() + tidyUpDemoSteps() +
+                             salonDemoSteps() + totemDemoSteps();
     std::string_view text = path;
     while (!text.empty()) {
         size_t end = text.find('\n');

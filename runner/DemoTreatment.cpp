@@ -111,6 +111,7 @@ std::string treatmentDemoSteps() {
     for (int i = 0; i < 3; ++i) c.rub("1niezi_guanka5", kScrapes[i], {-38.4f, 22}, 24);
     for (int i = 1; i <= 3; ++i)
         c.line("expect @Chris:/skeleton/slots/" + std::to_string(i) + "xueji/color/3 < 0.08");
+    c.line("expect /game/room/bloodWiped == 3");
     c.line("expect @1niezi_guanka5:/color/0 == 166");
     c.line("expect @2yaogao_2_guanka5:/color/0 == 255");
     c.line("# Ointment on the three scrapes (the nozzle points up and left).");
@@ -126,6 +127,7 @@ std::string treatmentDemoSteps() {
     }
     for (int i = 1; i <= 3; ++i)
         c.line("expect @Chris:/skeleton/slots/" + std::to_string(i) + "-1/color/3 == 1");
+    c.line("expect /game/room/bandaged == [true, true, true]");
     c.line("expect @_3shoushudao_guanka5:/color/0 == 255");
     c.line("expect @tuopan_guanka5:/visible == false");
     c.line("shot treatment_bandaged");
@@ -135,6 +137,7 @@ std::string treatmentDemoSteps() {
     c.line("down @3shoushudao_guanka5");
     for (int i = 1; i <= 8; ++i) c.point("move", c.frame({365, 325 - 8.0f * i}));
     c.point("up", c.frame({365, 260}));
+    c.line("expect /game/room/cutDone == true");
     c.line("expect @3kuang_guanka5:/visible == false");
     c.line("wait 4.2");
     c.line("expect @3kuang_guanka5:/scale/0 == 1");
@@ -152,6 +155,7 @@ std::string treatmentDemoSteps() {
         c.line("wait 2.5");
     }
     c.line("wait 2.0");
+    c.line("expect /game/room/splintersTaken == 2");
     c.line("expect @3kuang_guanka5:/scale/0 == 0");
     c.line("expect @_3bangtui_guanka5:/visible == true");
     c.line("# The leg bandage from the tray onto the cut.");
@@ -164,6 +168,7 @@ std::string treatmentDemoSteps() {
     c.line("expect @Chris:/skeleton/slots/yikupokou1/color/3 == 0");
     c.sewTear({372, 525}, "");
     c.line("expect @Chris:/skeleton/slots/yifupokou2/color/3 == 0");
+    c.line("expect /game/room/tearsFixed == 2");
     c.line("expect @_5guaigun_guanka5:/color/0 == 255");
     c.line("# A crutch from the side panel finishes the room.");
     c.line("tap @_5guaigun_guanka5");

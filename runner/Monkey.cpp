@@ -1,18 +1,36 @@
 #include "runner/Monkey.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <random>
-#include <set>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/app/GameScene.h"
 #include "runner/NodeRef.h"
 #include "runner/Session.h"
 
 namespace runner {
 namespace {
+
+// The running screen: the class of the scene's first child (the game puts one layer per
+// screen into a plain scene), and the house when it is the game scene.
+std::pair<std::string, int> currentScreen() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return {"(none)", -1};
+    const engine::Node* layer = scene->getChildren().empty() ? scene : scene->getChildren().front();
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*layer).name(), nullptr, nullptr, &status);
+    std::string screen = status == 0 && name ? name : typeid(*layer).name();
+    std::free(name);
+    return {screen, dynamic_cast<const GameScene*>(layer) ? GameScene::_houseIndex : -1};
+}
 
 void visibleNodes(engine::Node* node, std::vector<engine::Node*>& out) {
     if (!node || !node->isVisible()) return;
@@ -46,9 +64,13 @@ MonkeyReport runMonkey(Session& session, int actions, uint64_t seed, std::ostrea
         return {float(uniform(0, win.width)), float(uniform(0, win.height))};
     };
 
-    std::set<std::string> screens;
+    std::pair<std::string, int> last;
     auto noteScreen = [&] {
-        if (engine::Scene* scene = director->getRunningScene()) screens.insert(scene->getTypeName());
+        std::pair<std::string, int> now = currentScreen();
+        if (now == last) return;
+        ++report.screens[now.first];
+        if (now.second >= 0 && now.second != last.second) ++report.houses[now.second];
+        last = now;
     };
     noteScreen();
     for (int i = 0; i < actions; ++i) {
@@ -81,8 +103,15 @@ MonkeyReport runMonkey(Session& session, int actions, uint64_t seed, std::ostrea
     report.frames = int(director->getTotalFrames() - startFrame);
     out << "monkey: " << actions << " actions (" << report.taps << " taps, " << report.drags << " drags, "
         << report.holds << " holds, " << report.backKeys << " back keys) over " << report.frames
-        << " frames; screens:";
-    for (const std::string& name : screens) out << " " << name;
+        << " frames; screens entered:";
+    const char* separator = " ";
+    for (const auto& [name, times] : report.screens)
+        out << std::exchange(separator, ", ") << name << " x" << times;
+    out << "; houses entered:";
+    separator = " ";
+    for (const auto& [house, times] : report.houses)
+        out << std::exchange(separator, ", ") << house << " x" << times;
+    if (report.houses.empty()) out << " none";
     out << "\n";
     return report;
 }

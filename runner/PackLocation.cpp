@@ -32,7 +32,8 @@ std::optional<std::filesystem::path> findDefaultPack() {
 bool checkPack(const std::filesystem::path& dir, std::string* error) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
-        *error = "asset pack " + dir.string() + ": no such folder";
+        *error = "asset pack " + dir.string() +
+                 (std::filesystem::exists(dir, ec) ? ": not a folder" : ": no such folder");
         return false;
     }
     std::filesystem::path index = dir / "index.json";

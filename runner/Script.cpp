@@ -98,7 +98,7 @@ std::optional<ScriptPoint> point(const std::vector<Token>& tokens, size_t& i, st
     if (tokens[i].text.starts_with('@')) {
         p.node = parseNodeRef(tokens[i].text);
         if (!p.node) {
-            *error = "bad node reference \"" + std::string(tokens[i].text) + "\"";
+            *error = "bad node reference \"" + clipped(tokens[i].text) + "\"";
             return std::nullopt;
         }
         ++i;
@@ -107,7 +107,7 @@ std::optional<ScriptPoint> point(const std::vector<Token>& tokens, size_t& i, st
     auto x = number(tokens[i].text);
     auto y = i + 1 < tokens.size() ? number(tokens[i + 1].text) : std::nullopt;
     if (!x || !y) {
-        *error = "bad point \"" + std::string(tokens[i].text) +
+        *error = "bad point \"" + clipped(tokens[i].text) +
                  (i + 1 < tokens.size() ? " " + std::string(tokens[i + 1].text) : "") +
                  "\" (want X Y or @NAME)";
         return std::nullopt;
@@ -152,6 +152,14 @@ std::string stripComment(std::string_view line) {
         }
     }
     return std::string(trim(line));
+}
+
+std::string clipped(std::string_view text) {
+    constexpr size_t kMost = 200;
+    if (text.size() <= kMost) return std::string(text);
+    size_t end = kMost;
+    while (end > 0 && (uint8_t(text[end]) & 0xc0) == 0x80) --end;  // not inside a UTF-8 character
+    return std::string(text.substr(0, end)) + "...";
 }
 
 std::optional<Command> parseLine(std::string_view rawLine, int number, std::string* error) {
@@ -224,6 +232,12 @@ std::optional<Command> parseLine(std::string_view rawLine, int number, std::stri
         }
     } else if (word == "background" || word == "foreground") {
         c.kind = word == "background" ? Command::Kind::Background : Command::Kind::Foreground;
+    } else if (word == "seed") {
+        c.kind = Command::Kind::Seed;
+        auto value = t.size() >= 2 ? integer(t[1].text) : std::nullopt;
+        if (!value || *value < 0) return fail("seed wants N (an integer of 0 or more)");
+        c.count = *value;
+        i = 2;
     } else if (word == "shot") {
         c.kind = Command::Kind::Shot;
         if (t.size() < 2 || t[1].text.find('/') != std::string_view::npos || t[1].text == "..") {
@@ -240,21 +254,19 @@ std::optional<Command> parseLine(std::string_view rawLine, int number, std::stri
         c.kind = Command::Kind::Expect;
         if (t.size() < 4) return fail("expect wants QUERY OP VALUE");
         auto query = parseQuery(t[1].text);
-        if (!query)
-            return fail("bad query \"" + std::string(t[1].text) + "\" (want /pointer or @NAME:/pointer)");
+        if (!query) return fail("bad query \"" + clipped(t[1].text) + "\" (want /pointer or @NAME:/pointer)");
         c.query = *query;
         auto op = ops().find(t[2].text);
-        if (op == ops().end())
-            return fail("bad operator \"" + std::string(t[2].text) + "\" (== != < <= > >=)");
+        if (op == ops().end()) return fail("bad operator \"" + clipped(t[2].text) + "\" (== != < <= > >=)");
         c.op = op->second;
         std::string_view valueText = trim(std::string_view(line).substr(t[2].end));
         c.value = nlohmann::json::parse(valueText, nullptr, false);
-        if (c.value.is_discarded()) return fail("bad JSON value \"" + std::string(valueText) + "\"");
+        if (c.value.is_discarded()) return fail("bad JSON value \"" + clipped(valueText) + "\"");
         return c;
     } else {
-        return fail("unknown command \"" + std::string(word) + "\"");
+        return fail("unknown command \"" + clipped(word) + "\"");
     }
-    if (i < t.size()) return fail("unexpected \"" + std::string(t[i].text) + "\"");
+    if (i < t.size()) return fail("unexpected \"" + clipped(t[i].text) + "\"");
     return c;
 }
 

@@ -43,6 +43,7 @@ struct Command {
         HostBanner,
         Background,
         Foreground,
+        Seed,
         Shot,
         Dump,
         Expect,
@@ -53,7 +54,7 @@ struct Command {
     std::vector<ScriptPoint> points;  // tap/down/move/up/hold: 1, drag: 2
     double seconds = 0;               // wait, drag, hold
     bool ready = false;               // host reward
-    int count = 0;                    // host reward
+    int count = 0;                    // host reward, seed
     std::string name;                 // shot NAME, dump FILE
     Query query;                      // expect
     CompareOp op = CompareOp::Equal;  // expect
@@ -63,6 +64,7 @@ struct Command {
 struct ScriptError {
     int line = 0;
     std::string message;
+    bool cannotWrite = false;  // a shot or dump that could not be written (not a bad line)
 };
 
 struct ParsedScript {
@@ -73,6 +75,9 @@ struct ParsedScript {
 ParsedScript parseScript(std::string_view text);
 // One line (comment and blanks allowed: nullopt without error).
 std::optional<Command> parseLine(std::string_view line, int number, std::string* error);
+
+// Script text as quoted in a message: at most its first 200 characters, "..." marking a cut.
+std::string clipped(std::string_view text);
 
 // The text of `line` before its comment ("#" outside a JSON string), trimmed.
 std::string stripComment(std::string_view line);

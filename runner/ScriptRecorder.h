@@ -33,6 +33,8 @@ public:
     // Background and foreground take no frame.
     void background(uint64_t frame) { write(frame, "background", nullptr, 0); }
     void foreground(uint64_t frame) { write(frame, "foreground", nullptr, 0); }
+    // A screenshot taken after `frame` frames have run: the replay takes the same one.
+    void shot(uint64_t frame, const std::string& name) { write(frame, ("shot " + name).c_str(), nullptr, 0); }
 
 private:
     void write(uint64_t frame, const char* command, const engine::Vec2* p, int framesTaken);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Random.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "runner/NodeRef.h"
@@ -73,8 +74,8 @@ public:
     }
 
 private:
-    bool stop(const std::string& message) {
-        _outcome.error = ScriptError{_line, message};
+    bool stop(const std::string& message, bool cannotWrite = false) {
+        _outcome.error = ScriptError{_line, message, cannotWrite};
         return false;
     }
 
@@ -82,7 +83,7 @@ private:
         if (!p.node) return p.xy;
         engine::Node* node = findNode(engine::Director::getInstance()->getRunningScene(), *p.node);
         if (!node) {
-            stop("no node " + p.node->text() + " in the running scene");
+            stop("no node " + clipped(p.node->text()) + " in the running scene");
             return std::nullopt;
         }
         return centreOf(node);
@@ -141,14 +142,17 @@ private:
             case Kind::Foreground:
                 _s.foreground();
                 break;
+            case Kind::Seed:
+                engine::Random::getInstance().seed(uint64_t(c.count));
+                break;
             case Kind::Shot: {
                 std::string error;
-                if (!_s.saveShot(_s.shotsDir() / (c.name + ".png"), &error)) return stop(error);
+                if (!_s.saveShot(_s.shotsDir() / (c.name + ".png"), &error)) return stop(error, true);
                 break;
             }
             case Kind::Dump: {
                 std::string error;
-                if (!_s.writeDump(c.name, &error)) return stop(error);
+                if (!_s.writeDump(c.name, &error)) return stop(error, true);
                 break;
             }
             case Kind::Expect:
@@ -163,7 +167,7 @@ private:
         auto actual = evaluateQuery(c.query, _s.dump(), &why);
         if (actual && compare(*actual, c.op, c.value)) return;
         ++_outcome.expectFailures;
-        _out << _name << ":" << c.line << ": expect failed: " << c.source << "\n    ";
+        _out << _name << ":" << c.line << ": expect failed: " << clipped(c.source) << "\n    ";
         if (actual)
             _out << c.query.text << " is " << shortText(*actual) << "\n";
         else
@@ -186,7 +190,7 @@ std::optional<Json> evaluateQuery(const Query& query, const Json& dump, std::str
     if (query.node) {
         engine::Node* node = findNode(engine::Director::getInstance()->getRunningScene(), *query.node);
         if (!node) {
-            *why = "no node " + query.node->text() + " in the running scene";
+            *why = "no node " + clipped(query.node->text()) + " in the running scene";
             return std::nullopt;
         }
         nodeObject = describeNode(*node);

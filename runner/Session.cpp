@@ -80,7 +80,9 @@ void Session::runScene(engine::Scene* scene) {
 
 void Session::frames(int count) {
     for (int i = 0; i < count; ++i) {
-        if (_frameTimes.isOpen())
+        if (_tick)
+            _tick(kFrameSeconds);
+        else if (_frameTimes.isOpen())
             _frameTimes.tick(director(), kFrameSeconds);
         else
             director()->tick(kFrameSeconds);

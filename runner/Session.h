@@ -6,6 +6,7 @@
 // thread only; one Session at a time.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ public:
 
     // --- Time and input ------------------------------------------------------------
     void frames(int count);
+    // From now on frames run through `tick` (it must tick the director by the step it is
+    // given; benchmarks time it), or the director's own tick again when null.
+    void setTick(std::function<void(float)> tick) { _tick = std::move(tick); }
     // From now on every frame's update and draw times go to `file` as CSV.
     bool recordFrameTimes(const std::filesystem::path& file, std::string* error);
     void touchDown(engine::Vec2 p);
@@ -70,6 +74,7 @@ public:
 
 private:
     FrameTimes _frameTimes;
+    std::function<void(float)> _tick;
     Config _config;
     std::unique_ptr<engine::RecordingHost> _host;
     GameHooks _hooks;

@@ -201,8 +201,9 @@ void paintSitter(Pen& p) {
 }
 
 void paintSalonTool(Pen& p) {
-    switch (p.desc.variant % 3) {
-        case 0: {  // curling rod: a warm barrel on a handle, with its cord
+    switch (p.desc.variant % 4) {
+        case 0:
+        case 3: {  // curling rod: a warm barrel on a handle, with its cord; 3: a lock wound on it
             Pen q = p.within(p.b.aspect(0.4, 1));
             q.moveF(0.5, 0.98);
             q.curveF(0.9, 0.9, 0.1, 0.8, 0.5, 0.74);
@@ -214,6 +215,14 @@ void paintSalonTool(Pen& p) {
             q.rrectF(0.12, 0.38, 0.2, 0.1, 0.04);
             q.fillOutline(q.main);
             q.shine(0.44, 0.2, 0.04, 0.12, 0.6);
+            if (q.desc.variant % 4 == 3) {
+                for (int i = 0; i < 4; ++i) {
+                    double y = 0.1 + i * 0.11;
+                    q.moveF(0.26, y + 0.07);
+                    q.curveF(0.4, y - 0.02, 0.6, y + 0.1, 0.74, y + 0.01);
+                    q.stroke(Rgba{0.55, 0.35, 0.23, 1}, q.S(0.16));
+                }
+            }
             break;
         }
         case 1: {  // curler: a spiky roller
@@ -234,7 +243,7 @@ void paintSalonTool(Pen& p) {
             q.shine(0.32, 0.3, 0.05, 0.2, 0.5);
             break;
         }
-        default: {  // hair tie: a ruffled scrunchie
+        case 2: {  // hair tie: a ruffled scrunchie
             Pen q = p.within(p.b.square());
             for (int i = 0; i < 10; ++i) {
                 double a = 2 * M_PI * i / 10;

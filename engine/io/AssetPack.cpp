@@ -41,6 +41,12 @@ bool AssetPack::isSafeName(std::string_view name) {
     return true;
 }
 
+bool AssetPack::contains(const fs::path& path) const {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(path, ec);
+    return !_root.empty() && !ec && isInside(_root, full);
+}
+
 bool AssetPack::setRoot(const fs::path& root) {
     clear();
     std::error_code ec;

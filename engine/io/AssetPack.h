@@ -38,6 +38,8 @@ public:
     // True for a name that cannot climb out of a folder: not empty, not absolute, no ".."
     // component, no NUL byte. Logs nothing.
     static bool isSafeName(std::string_view name);
+    // Whether `path`, made canonical (symlinks followed), lies inside the root.
+    bool contains(const std::filesystem::path& path) const;
 
 private:
     AssetPack() = default;

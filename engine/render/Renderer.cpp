@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/DrawCache.h"
+#include "engine/render/DrawRecord.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixmanHandle.h"
 #include "engine/render/Texture2D.h"
@@ -146,6 +147,38 @@ struct Renderer::Impl {
     };
     std::vector<Group> groups;
     bool loggedSelfDraw = false;
+    std::function<void(const DrawRecord&)> listener;
+
+    // True when a listener wants to hear of draws into the current target (the frame).
+    bool reporting() const {
+        if (!listener || targets.back().role == Role::Stencil) return false;
+        return std::none_of(targets.begin(), targets.end(), [](const Entry& e) { return e.role == Role::Texture; });
+    }
+
+    // Tells the listener of a picture mapped by `map`, touching the pixels of `bounds` (x, y)
+    // pairs in frame pixels.
+    void report(const Texture2D& texture, int x, int y, int w, int h, const Affine2D& map, Color4B tint,
+                bool additive, const PointD* bounds, size_t count) {
+        DrawRecord r;
+        r.stride = texture.getPixelsWide();
+        r.pixels = texture.getPixels() + size_t(y) * size_t(r.stride) + size_t(x);
+        r.width = w, r.height = h;
+        r.a = map.a, r.b = map.b, r.c = map.c, r.d = map.d, r.tx = map.tx, r.ty = map.ty;
+        r.tint = tint;
+        r.additive = additive;
+        setBounds(r, bounds, count);
+        listener(r);
+    }
+    void setBounds(DrawRecord& r, const PointD* points, size_t count) const {
+        double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+        for (size_t i = 1; i < count; ++i) {
+            minX = std::min(minX, points[i].x), maxX = std::max(maxX, points[i].x);
+            minY = std::min(minY, points[i].y), maxY = std::max(maxY, points[i].y);
+        }
+        auto clampTo = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+        r.x0 = clampTo(std::floor(minX), width), r.x1 = clampTo(std::ceil(maxX), width);
+        r.y0 = clampTo(std::floor(minY), height), r.y1 = clampTo(std::ceil(maxY), height);
+    }
 
     void resetTargets() {
         while (targets.size() > 1) popEntry();
@@ -513,6 +546,10 @@ void Renderer::runAfterFrame(std::function<void()> work) {
     if (work) _impl->pending.push_back(std::move(work));
 }
 
+void Renderer::setDrawListener(std::function<void(const DrawRecord&)> listener) {
+    _impl->listener = std::move(listener);
+}
+
 void Renderer::runPendingWork() {
     // Work queued while this runs waits for the next frame.
     std::vector<std::function<void()>> work;
@@ -566,6 +603,11 @@ void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& worl
     hints.transparentBorder = x0 == 0 && y0 == 0 && w == texW && h == texH
                                   ? texture->hasTransparentBorder()
                                   : texture->hasTransparentBorder(x0, y0, w, h);
+    if (m.reporting()) {
+        const PointD corners[4] = {toPixel.apply({0, 0}), toPixel.apply({double(w), 0}),
+                                   toPixel.apply({double(w), double(h)}), toPixel.apply({0, double(h)})};
+        m.report(*texture, x0, y0, w, h, toPixel, Color4B(color.r, color.g, color.b, opacity), false, corners, 4);
+    }
     if (stencil)
         color = Color3B::WHITE;  // only alpha counts
     else if (m.drawCached(target, *texture, x0, y0, w, h, color, toPixel, opacity, hints))
@@ -585,6 +627,13 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& world, Col
     const double x0 = rect.getMinX(), y0 = rect.getMinY(), x1 = rect.getMaxX(), y1 = rect.getMaxY();
     PointD corners[4] = {toPixel.apply({x0, y0}), toPixel.apply({x1, y0}), toPixel.apply({x1, y1}),
                          toPixel.apply({x0, y1})};
+    if (_impl->reporting()) {
+        DrawRecord r;
+        for (int i = 0; i < 4; ++i) r.corners[2 * i] = corners[i].x, r.corners[2 * i + 1] = corners[i].y;
+        r.tint = Color4B(color.r, color.g, color.b, opacity);
+        _impl->setBounds(r, corners, 4);
+        _impl->listener(r);
+    }
     _impl->compositor.fillQuad(target, corners, Color4B(color.r, color.g, color.b, opacity),
                                BlendMode::Normal);
 }
@@ -651,6 +700,9 @@ void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* posi
     const BlendMode blend = additive ? BlendMode::Additive : BlendMode::Normal;
     for (const Impl::Group& g : m.groups) {
         const bool whole = g.count == 2 && coversWholeTexture(g.uv);
+        if (m.reporting())
+            m.report(*texture, 0, 0, texW, texH, g.map, rgba, additive, m.trianglePoints.data() + g.first * 3,
+                     g.count * 3);
         m.compositor.drawImage(target, image, texW, texH, g.map,
                                whole ? nullptr : m.trianglePoints.data() + g.first * 3, whole ? 0 : g.count,
                                antialias, rgba, blend, hints);

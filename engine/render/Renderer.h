@@ -14,6 +14,7 @@
 
 namespace engine {
 
+struct DrawRecord;
 class Node;
 class Image;
 class Texture2D;
@@ -76,6 +77,9 @@ public:
     void runAfterFrame(std::function<void()> work);
     void runPendingWork();
     bool hasPendingWork() const;
+
+    // Told of every primitive drawn into the frame, before it is drawn (null: nobody).
+    void setDrawListener(std::function<void(const DrawRecord&)> listener);
 
     // --- Primitives the nodes' draw() calls -------------------------------------------
     // Colour multiplies the texels' colour channels; opacity 0..255.

@@ -118,7 +118,10 @@ std::string textureBeside(const std::string& plistName, const std::string& textu
     if (auto sheet = locateAsset(plistName)) {
         std::error_code ec;
         std::filesystem::path sibling = sheet->parent_path() / texture;
-        if (std::filesystem::is_regular_file(sibling, ec)) return sibling.string();
+        // Beside a sheet the pack served, the texture stays inside the pack (no symlink out).
+        const AssetPack& pack = AssetPack::getInstance();
+        bool confined = !pack.contains(*sheet) || pack.contains(sibling);
+        if (confined && std::filesystem::is_regular_file(sibling, ec)) return sibling.string();
     }
     return logical;
 }

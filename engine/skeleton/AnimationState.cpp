@@ -355,7 +355,7 @@ void AnimationState::applyTrack(Skeleton& skeleton, TrackEntry* current, bool ha
         // An entry fading out keeps setting attachments and draw order until half way.
         bool discrete = i + 1 == _chain.size() || _chain[i + 1]->mixAlpha() < 0.5f;
         float time = e->getAnimationTime();
-        e->_animation->apply(skeleton, e->_lastApplied, time, alpha, discrete);
+        e->_animation->apply(skeleton, e->_lastApplied, time, alpha, discrete, &e->_keyHints);
         e->_lastApplied = time;
         if (i > 0 && alpha >= 1) e->_mixApplied = true;
     }

@@ -63,6 +63,7 @@ private:
     float _mixDuration = 0, _mixTime = 0;
     bool _mixApplied = false;  // applied at full mix: what it fades from can go
     float _lastApplied = -1;   // animation time applied last, −1 before the first time
+    std::vector<uint32_t> _keyHints;  // the keys its animation's timelines reached last
     TrackEntry* _mixingFrom = nullptr;
     bool _started = false, _ended = false, _mixingOut = false;
     int _completions = 0;

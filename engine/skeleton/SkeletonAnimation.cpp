@@ -72,10 +72,18 @@ void CurveTimeline::addKey(float time, const float* values, const KeyCurve& curv
     _curves.push_back(curve);
 }
 
-void CurveTimeline::valuesAt(float time, float* out) const {
+void CurveTimeline::valuesAt(float time, float* out, uint32_t& hint) const {
     size_t n = _times.size();
-    auto it = std::upper_bound(_times.begin(), _times.end(), time);
-    size_t next = size_t(it - _times.begin());
+    // `next` is the first key after `time`, as a search would find it.
+    auto isNext = [&](size_t i) { return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]); };
+    size_t next = hint;
+    if (!isNext(next)) {
+        if (isNext(next + 1))
+            ++next;
+        else
+            next = size_t(std::upper_bound(_times.begin(), _times.end(), time) - _times.begin());
+    }
+    hint = uint32_t(next);
     if (next == 0 || next == n) {
         size_t k = next == 0 ? 0 : n - 1;
         for (int i = 0; i < _stride; ++i) out[i] = _values[k * size_t(_stride) + size_t(i)];
@@ -91,12 +99,17 @@ void CurveTimeline::valuesAt(float time, float* out) const {
 }
 
 void BoneTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
+    uint32_t hint = kSearchKey;
+    pose(skeleton, time, alpha, hint);
+}
+
+void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint) const {
     // Animations of another skeleton's data must not reach past this one's bones.
     if (keyCount() == 0 || size_t(_bone) >= skeleton.getBones().size()) return;
     Bone& bone = skeleton.getBones()[size_t(_bone)];
     const BoneData& setup = bone.getData();
     float v[2];
-    valuesAt(time, v);
+    valuesAt(time, v, hint);
     switch (_property) {
         case BoneProperty::Rotate:
             bone.setRotation(mixAngle(bone.getRotation(), setup.rotation + v[0], alpha));
@@ -120,7 +133,8 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, float alpha) co
     if (keyCount() == 0 || size_t(_slot) >= skeleton.getSlots().size()) return;
     Color4F& c = skeleton.getSlots()[size_t(_slot)].getColor();
     float v[4];
-    valuesAt(time, v);
+    uint32_t hint = kSearchKey;
+    valuesAt(time, v, hint);
     c = Color4F(mixValue(c.r, v[0], alpha), mixValue(c.g, v[1], alpha), mixValue(c.b, v[2], alpha),
                 mixValue(c.a, v[3], alpha));
 }
@@ -187,6 +201,10 @@ SkeletonAnimation::SkeletonAnimation(std::string name, float duration,
     : _name(std::move(name)), _duration(duration), _timelines(std::move(timelines)) {
     _keyed.assign(boneCount * kBonePropertyCount, false);
     for (const auto& t : _timelines) {
+        if (auto* bone = dynamic_cast<const BoneTimeline*>(t.get()))
+            _boneTimelines.push_back(bone);
+        else
+            _otherTimelines.push_back(t.get());
         int p = t->boneProperty();
         if (p < 0 || size_t(p) >= _keyed.size() || _keyed[size_t(p)]) continue;
         _keyed[size_t(p)] = true;
@@ -194,9 +212,13 @@ SkeletonAnimation::SkeletonAnimation(std::string name, float duration,
     }
 }
 
-void SkeletonAnimation::apply(Skeleton& skeleton, float lastTime, float time, float alpha,
-                              bool discrete) const {
-    for (const auto& t : _timelines)
+void SkeletonAnimation::apply(Skeleton& skeleton, float lastTime, float time, float alpha, bool discrete,
+                              std::vector<uint32_t>* keyHints) const {
+    uint32_t search = kSearchKey;
+    if (keyHints && keyHints->size() != _boneTimelines.size()) keyHints->assign(_boneTimelines.size(), 0);
+    for (size_t i = 0; i < _boneTimelines.size(); ++i)
+        _boneTimelines[i]->pose(skeleton, time, alpha, keyHints ? (*keyHints)[i] : (search = kSearchKey));
+    for (const Timeline* t : _otherTimelines)
         if (discrete || !t->isDiscrete()) t->apply(skeleton, lastTime, time, alpha);
 }
 

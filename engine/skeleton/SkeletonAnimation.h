@@ -38,6 +38,9 @@ public:
     virtual float lastKeyTime() const = 0;
 };
 
+// A key hint that remembers nothing: the key is searched for.
+inline constexpr uint32_t kSearchKey = UINT32_MAX;
+
 // Keys with one or two numbers each, interpolated by each key's curve toward the next.
 class CurveTimeline : public Timeline {
 public:
@@ -49,7 +52,9 @@ public:
 
 protected:
     // Interpolated values at `time` (held before the first and after the last key).
-    void valuesAt(float time, float* out) const;
+    // `hint` is the index of the first key after the time last asked for: playback moves a
+    // key at a time, so it is checked, then the key after it, before searching.
+    void valuesAt(float time, float* out, uint32_t& hint) const;
 
 private:
     int _stride;
@@ -65,6 +70,8 @@ public:
     BoneTimeline(BoneProperty property, int bone)
         : CurveTimeline(property == BoneProperty::Rotate ? 1 : 2), _property(property), _bone(bone) {}
     void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
+    // The same, remembering the key reached in `hint` (see valuesAt).
+    void pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint) const;
     int boneProperty() const override { return _bone * kBonePropertyCount + int(_property); }
     BoneProperty getProperty() const { return _property; }
     int getBone() const { return _bone; }
@@ -121,7 +128,10 @@ public:
     const std::vector<std::unique_ptr<Timeline>>& getTimelines() const { return _timelines; }
 
     // Applies every timeline at `time`; discrete timelines only when `discrete` is true.
-    void apply(Skeleton& skeleton, float lastTime, float time, float alpha, bool discrete) const;
+    // `keyHints`, kept by the caller from one application to the next (one playing entry),
+    // remembers each bone timeline's key so that most evaluations need no search.
+    void apply(Skeleton& skeleton, float lastTime, float time, float alpha, bool discrete,
+               std::vector<uint32_t>* keyHints = nullptr) const;
     // The bone property keys this animation animates, and a test for one.
     const std::vector<int>& getBoneProperties() const { return _boneProperties; }
     bool keys(int boneProperty) const {
@@ -132,6 +142,10 @@ private:
     std::string _name;
     float _duration;
     std::vector<std::unique_ptr<Timeline>> _timelines;
+    // Bone timelines (in their order) are posed in one pass with no virtual call; they touch
+    // nothing the others touch, so the others may follow them.
+    std::vector<const BoneTimeline*> _boneTimelines;
+    std::vector<const Timeline*> _otherTimelines;
     std::vector<int> _boneProperties;
     std::vector<bool> _keyed;
 };

@@ -428,6 +428,8 @@ void ButtonMediator::onInitPage() {
         page->runAction(MoveTo::create(3.0f, Vec2(0, page->getPositionY())));
     }
     _currentPage = 0;
+    // Rebuilt, not stacked: a room that starts its pages again would show two rows of dots.
+    if (_dotsLayer) _dotsLayer->removeFromParent();
     _dotsLayer = nullptr;
     decodePageFlag();
 }

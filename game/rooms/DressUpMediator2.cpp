@@ -3,7 +3,6 @@
 #include "game/rooms/DressUpMediator2.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -60,11 +59,6 @@ int DressUpMediator2::toolFor(int style, int step) {
     };
     if (style < 0 || style >= kHairstyles) return kSpray;
     return kTools[style][std::clamp(step, 0, 5)];
-}
-
-int DressUpMediator2::markerGroup(const std::string& name) {
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) return -1;
-    return name[0] - '0';
 }
 
 DressUpMediator2::DressUpMediator2() = default;
@@ -304,20 +298,12 @@ bool DressUpMediator2::isSkeletonContact(int size, Vec2 p) {
 }
 
 int DressUpMediator2::checkMovePoint(Vec2 point, std::vector<Node*>& markers, int n) {
-    for (const auto& marker : trailMarkers) {
-        bool inGroup = markerGroup(marker->getName()) == n;
-        if (inGroup) markers.push_back(marker.get());
-        marker->setVisible(inGroup);
-    }
-    const int widen = int(GameOther::getWindowBigScale() * 50);
-    int passed = 0;
-    for (size_t i = 0; i < markers.size(); ++i) {
-        if (GameOther::getIsClickRectNode(markers[i], point, widen, false) &&
-            (i == 0 || markers[i - 1]->getOpacity() == 254))
-            markers[i]->setOpacity(254);
-        if (markers[i]->getOpacity() == 254) ++passed;
-    }
-    return passed;
+    std::vector<Node*> trail;
+    for (const auto& marker : trailMarkers) trail.push_back(marker.get());
+    GameOther::TrailCheck check =
+        GameOther::checkMovePoint(point, trail, n, int(GameOther::getWindowBigScale() * 50));
+    markers.insert(markers.end(), check.markers.begin(), check.markers.end());
+    return check.passed;
 }
 
 // --- Touches ---------------------------------------------------------------------------
@@ -373,45 +359,17 @@ void DressUpMediator2::endSalon() {
     runAction(Sequence::create(DelayTime::create(1.0f), Hide::create()));
     auto* girl = dynamic_cast<SpineNode*>(getUserDataNode());
     GameOther::replacementParts(girl, "pifu" + std::to_string(hairstyle + 2), hairSlots);
-    startFlash();
+    DropMediator::_curListType = 1;
+    GameOther::grayDressupVector = {1};
+    flash.start(1);
     panziMoveInOrOut(false);
     if (room) room->girlMoveIn();
 }
 
-void DressUpMediator2::startFlash() {
-    auto& queued = GameOther::grayDressupVector;
-    if (!queued.empty()) {
-        queued.clear();
-        unscheduleUpdate();
-    }
-    DropMediator::_curListType = 1;
-    queued.push_back(1);
-    auto* girl = dynamic_cast<SpineNode*>(getUserDataNode());
-    if (!girl) return;
-    for (const std::string& name : hairSlots) {
-        if (Slot* slot = girl->findSlot(name)) {
-            Color4F c = slot->getColor();
-            c.r = c.g = c.b = kFlashStart / 255.0f;
-            slot->setColor(c);
-        }
-    }
-    scheduleUpdate();
-}
-
-void DressUpMediator2::update(float) {
-    auto* girl = dynamic_cast<SpineNode*>(getUserDataNode());
-    bool fading = false;
-    for (const std::string& name : hairSlots) {
-        Slot* slot = girl ? girl->findSlot(name) : nullptr;
-        if (!slot) continue;
-        Color4F c = slot->getColor();
-        if (c.r >= 1.0f) continue;
-        c.r += kFlashStep / 255.0f;
-        c.g += kFlashStep / 255.0f;
-        c.b += kFlashStep / 255.0f;
-        if (c.r >= 1.0f) c.r = c.g = c.b = 1.0f;
-        slot->setColor(c);
-        fading |= c.r < 1.0f;
-    }
-    if (!fading) unscheduleUpdate();
+std::vector<Slot*> DressUpMediator2::hairSlotsOfGirl() const {
+    std::vector<Slot*> slots;
+    if (auto* girl = dynamic_cast<SpineNode*>(getUserDataNode()))
+        for (const std::string& name : hairSlots)
+            if (Slot* slot = girl->findSlot(name)) slots.push_back(slot);
+    return slots;
 }

@@ -13,14 +13,16 @@
 
 #include "engine/core/RefPtr.h"
 #include "game/interaction/ButtonMediator.h"
+#include "game/interaction/SlotFlash.h"
 
 class SpineNode;
+namespace engine {
+class Slot;
+}
 
 class DressUpMediator2 : public ButtonMediator {
 public:
     static constexpr int kHairstyles = 4;
-    static constexpr int kFlashStart = 166;  // of 255
-    static constexpr int kFlashStep = 4;     // of 255, per frame
     // The tray's tools by child index.
     enum Tool { kComb = 0, kCurlingRod, kCurler, kSpray, kHairTie, kFeather, kScissors };
 
@@ -35,15 +37,11 @@ public:
     static const std::vector<std::string>& stageNamesOf(int hairstyle);
     // The tray tool a hairstyle offers at a step.
     static int toolFor(int hairstyle, int step);
-    // The trail group a marker belongs to: the digit its name begins with, else -1.
-    static int markerGroup(const std::string& name);
 
     DressUpMediator2();
     ~DressUpMediator2() override;
     void onEnter() override;
     void onExit() override;
-    // The hair slots' flash back to full colour after the end.
-    void update(float dt) override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -101,7 +99,7 @@ private:
     void curlMove(engine::Vec2 p, bool rod);
     void sprayMove(engine::Vec2 p);
     void endSalon();
-    void startFlash();
+    std::vector<engine::Slot*> hairSlotsOfGirl() const;
 
     engine::Node* salonNode = nullptr;
     engine::Node* stepsNode = nullptr;
@@ -119,4 +117,7 @@ private:
     bool stagesBuilt = false;
     bool ran = false;
     engine::Vec2 startPoint, lastPoint, currentPoint;
+    // The girl's new hair brightens back from gray.
+    SlotFlash flash{this, [this](int) { return hairSlotsOfGirl(); }, SlotFlash::Rule::Replace,
+                    "DressUpMediator2.flash"};
 };

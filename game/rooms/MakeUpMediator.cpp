@@ -1,8 +1,6 @@
 #include "game/rooms/MakeUpMediator.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -11,7 +9,6 @@
 #include "game/app/GameScene.h"
 #include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
-#include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
@@ -20,6 +17,7 @@
 #include "game/state/GameData.h"
 
 using namespace engine;
+using makeup_tools::numbered;
 
 MakeUpMediator* MakeUpMediator::makeupInstance = nullptr;
 
@@ -27,10 +25,6 @@ namespace {
 
 constexpr const char* kTag = "MakeUpMediator";
 constexpr const char* kSkeleton = "guanka2_huazhuangrenwu";
-
-// Video-reward items per list type, as their flags are kept: entry k of a list is flag k.
-const std::vector<std::vector<int>> kRewards = {{4, 9}, {}, {2, 5, 8}, {4, 8, 12}, {4, 8, 12}};
-const std::vector<std::string> kNecklaceSlots = {"necklace1_guanka1"};
 
 // The desk tools a reward video unlocks, page by page; tool i is bit i of huazhuangADVector.
 struct RewardTool {
@@ -56,30 +50,8 @@ constexpr Box kBoxes[] = {{"eyebox_guanka2", MakeUpMediator::kEyes},
                           {"earringbox_guanka2", MakeUpMediator::kEarrings},
                           {"necklacebox_guanka2", MakeUpMediator::kNecklaces}};
 
-GameData::FlagList* rewardFlags(int type) {
-    GameData* d = GameData::getInstance();
-    switch (type) {
-        case MakeUpMediator::kEyes:
-            return &d->eyeADVector;
-        case MakeUpMediator::kHair:
-            return &d->hairADVector;
-        case MakeUpMediator::kEarrings:
-            return &d->earringADVector;
-        case MakeUpMediator::kNecklaces:
-            return &d->necklaceADVector;
-        default:
-            return nullptr;
-    }
-}
-
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string numbered(const char* pattern, int n) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
 }
 
 }  // namespace
@@ -99,32 +71,6 @@ void MakeUpMediator::addRewardIcon() {
     for (size_t i = 0; i < tools.size(); ++i)
         if (!GameData::flagAt(flags, int(i), "huazhuangADVector")) data->setRewardLockSprite(tools[i]);
     log(kTag, "addRewardIcon 207");
-}
-
-void MakeUpMediator::listRewardIconRefresh() {
-    if (makeupInstance == this && _panel) _panel->listRewardIconRefresh();
-}
-
-int MakeUpMediator::itemCount(int type) {
-    static const int kCounts[kListTypes] = {10, 10, 10, 13, 13};
-    return type >= 0 && type < kListTypes ? kCounts[type] : 0;
-}
-
-std::string MakeUpMediator::itemPicture(int type, int item) {
-    switch (type) {
-        case kEyes:
-            return numbered("_eye%d_guanka2.png", item + 1);
-        case kEyeliners:
-            return numbered("_eyeliner%d.png", item + 1);
-        case kHair:
-            return numbered("_hair%d_g2.png", item + 1);
-        case kEarrings:
-            return item == 0 ? "x.png" : numbered("_earring%d_guanka2.png", item);
-        case kNecklaces:
-            return item == 0 ? "x.png" : numbered("_necklace%d_guanka2.png", item);
-        default:
-            return "";
-    }
 }
 
 // --- Life ------------------------------------------------------------------------------
@@ -176,14 +122,8 @@ void MakeUpMediator::onRun() {
     _panelLayout = GameReaderManager::getNodeReaderFile("guanka2_ui2.csb", "right_center", 2);
     addChild(_panelLayout);
     _listArea = GameReaderManager::getNodeFromParent(_panelLayout, "quyu_touming");
-    SidePanelConfig config;
-    config.moveInOnlyWhenIdle = true;
-    config.itemCount = &itemCount;
-    config.picture = &itemPicture;
-    config.rewardLists = kRewards;
-    config.rewardFlags = &rewardFlags;
     // Built at its laid-out place, which is where it stands when in; it waits right of it.
-    _panel = std::make_unique<RoomSidePanel>(std::move(config), _panelLayout, _listArea, nullptr, this);
+    _panel = std::make_unique<RoomSidePanel>(panelConfig(), _panelLayout, _listArea, nullptr, this);
     _panelLayout->setVisible(false);
     _panelLayout->setPositionX(_panelLayout->getPositionX() + _panelLayout->getContentSize().width * 0.5f);
 
@@ -240,15 +180,6 @@ void MakeUpMediator::initRewardNode() {
         // A missing tool keeps its place so that tool i stays flag i.
         data->rewardLockNodes.push_back(node);
     }
-}
-
-void MakeUpMediator::addJewel() {
-    GameData* d = GameData::getInstance();
-    if (d->getHairIndex() != -1) showHair(d->getHairIndex());
-    if (d->getNecklaceIndex() != -1 && _skeleton)
-        GameOther::replacementParts(_skeleton, "pifu" + std::to_string(d->getNecklaceIndex() + 1),
-                                    kNecklaceSlots);
-    if (d->getearringIndex() != -1) showEarring(d->getearringIndex());
 }
 
 // --- Touches -----------------------------------------------------------------------------
@@ -443,10 +374,8 @@ void MakeUpMediator::touchEndFunc(Touch* touch, const std::string& name, int) {
         lightUp();
     } else if (contains(name, "browbrushtong")) {
         if (still) {
-            std::string rest = name.substr(name.find("browbrushtong") + 13);
-            bool digits = !rest.empty() &&
-                          std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (digits) hopSibling("browbrush" + std::to_string(GameOther::getStrNumber(rest, "")) + "_1");
+            int n = makeup_tools::numberAfter(name, "browbrushtong");
+            if (n >= 0) hopSibling(numbered("browbrush%d_1", n));
         }
         lightUp();
     } else if (contains(name, "eye_shadow_box")) {
@@ -468,127 +397,6 @@ void MakeUpMediator::hopSibling(const std::string& siblingName) {
     Node* item = getClickTargetNode();
     Node* sibling = item ? GameReaderManager::getNodeFromParent(item->getParent(), siblingName) : nullptr;
     if (sibling) onClickToJump(sibling);
-}
-
-// --- Lists -------------------------------------------------------------------------------
-
-void MakeUpMediator::initListContent(int type) {
-    if (_panel) _panel->initListContent(type);
-}
-
-void MakeUpMediator::onListClick(Sprite* picture, int index) {
-    Node* icon = picture ? picture->getParent() : nullptr;
-    if (!icon) return;
-    if (icon->getChildByTag(RoomSidePanel::kBadgeTag)) {
-        unlockReward(icon, index);
-        return;
-    }
-    GameData* d = GameData::getInstance();
-    GameSoundManager* sound = GameSoundManager::getInstance();
-    switch (DropMediator::_curListType) {
-        case kEyes:
-            sound->playEffect("liftbutton.mp3");
-            if (Sprite* eyes = faceSprite("meitong_guanka2")) {
-                eyes->setTexture(numbered("eye%d_guanka2.png", index + 1));
-                GameOther::changeGRAYNodeToWhite(eyes);
-            }
-            break;
-        case kHair:
-            sound->playEffect("liftbutton.mp3");
-            showHair(index);
-            for (const char* name : {"hair_guanka2", "_hair_guanka2"})
-                if (Sprite* hair = stageSprite(name)) GameOther::changeGRAYNodeToWhite(hair);
-            d->setHairIndex(index);
-            break;
-        case kEarrings:
-            sound->playEffect("liftbutton.mp3");
-            showEarring(index);
-            d->setearringIndex(index);
-            if (Sprite* earring = stageSprite("earring_guanka2")) GameOther::changeGRAYNodeToWhite(earring);
-            break;
-        case kNecklaces:
-            sound->playEffect("liftbutton.mp3");
-            if (_skeleton)
-                GameOther::replacementParts(_skeleton, "pifu" + std::to_string(index + 1), kNecklaceSlots);
-            d->setNecklaceIndex(index);
-            flashNecklace();
-            break;
-        default:
-            break;
-    }
-    GameOther::changeGRAYNodeToWhite(picture);
-}
-
-void MakeUpMediator::unlockReward(Node* icon, int index) {
-    GameData* data = GameData::getInstance();
-    Node* badge = icon->getChildByTag(RoomSidePanel::kBadgeTag);
-    auto& badges = data->listRewardBadges;
-    if (ADManager::rewardCount < 2) {
-        for (auto& b : badges)
-            if (b && b->getParent()) b->removeFromParent();
-        badges.clear();
-    } else {
-        badges.erase(
-            std::remove_if(badges.begin(), badges.end(), [badge](const auto& b) { return b.get() == badge; }),
-            badges.end());
-    }
-    if (badge && badge->getParent()) badge->removeFromParent();
-    const int type = DropMediator::_curListType;
-    if (type >= 0 && size_t(type) < kRewards.size()) {
-        const std::vector<int>& rewards = kRewards[size_t(type)];
-        auto at = std::find(rewards.begin(), rewards.end(), index);
-        if (at != rewards.end())
-            GameData::setFlagAt(*rewardFlags(type), int(at - rewards.begin()), true, "reward flags");
-    }
-    ADManager::showRewardInterstial();
-}
-
-void MakeUpMediator::showHair(int index) {
-    for (const char* name : {"chushihair_guanka2", "_chushihair_guanka2"})
-        if (Node* initial = stageSprite(name)) initial->setVisible(false);
-    if (Sprite* hair = stageSprite("hair_guanka2"))
-        hair->setTexture(numbered("hair%d_guanka2.png", index + 1));
-    if (Sprite* back = stageSprite("_hair_guanka2"))
-        back->setTexture(numbered("_hair%d_guanka2.png", index + 1));
-}
-
-void MakeUpMediator::showEarring(int index) {
-    if (Sprite* earring = stageSprite("earring_guanka2"))
-        earring->setTexture(index == 0 ? std::string("touming.png")
-                                       : numbered("earring%d_guanka2.png", index));
-}
-
-// --- The necklace flash ----------------------------------------------------------------------
-
-void MakeUpMediator::flashNecklace() {
-    if (_flashing) unscheduleUpdate();
-    if (!_skeleton) return;
-    for (const std::string& name : kNecklaceSlots)
-        if (Slot* slot = _skeleton->findSlot(name)) {
-            Color4F c = slot->getColor();
-            c.r = c.g = c.b = kFlashStart;
-            slot->setColor(c);
-        }
-    _flashing = true;
-    scheduleUpdate();
-}
-
-void MakeUpMediator::update(float) {
-    bool dark = false;
-    if (_skeleton)
-        for (const std::string& name : kNecklaceSlots) {
-            Slot* slot = _skeleton->findSlot(name);
-            if (!slot || slot->getColor().r >= 1) continue;
-            Color4F c = slot->getColor();
-            float v = std::min(1.0f, c.r + kFlashStep);
-            c.r = c.g = c.b = v;
-            slot->setColor(c);
-            dark |= v < 1;
-        }
-    if (!dark) {
-        _flashing = false;
-        unscheduleUpdate();
-    }
 }
 
 // --- Leaving -------------------------------------------------------------------------------------
@@ -625,6 +433,21 @@ void MakeUpMediator::refresh() {
 
 std::vector<Node*> MakeUpMediator::nodesHiddenInPhoto() {
     return {_desk, _panelLayout, getDotsLayer()};
+}
+
+void MakeUpMediator::describeRoom(RoomDump& room) const {
+    GameData* d = GameData::getInstance();
+    room.set("list", _panel ? _panel->getCategory() : -1);
+    room.set("panelIn", isPanelShown());
+    room.set("page", getCurrentPage());
+    room.set("painting", std::string(_strokeTool ? _strokeTool->canvas : ""));
+    Node* mask = GameReaderManager::getNodeFromParent(getPlayerNode(), "biyan_mask");
+    room.set("eyesOpen", !mask || !mask->isVisible());
+    room.set("choices", std::vector<int>{d->getHairIndex(), d->getearringIndex(), d->getNecklaceIndex()});
+    room.set("flashing", _flash.queue());
+    std::vector<bool> badged;
+    for (Node* tool : d->rewardLockNodes) badged.push_back(tool && GameOther::isRewardLock(tool));
+    room.set("rewardTools", badged);
 }
 
 Sprite* MakeUpMediator::faceSprite(const char* name) const {

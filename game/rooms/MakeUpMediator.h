@@ -13,10 +13,15 @@
 
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
+#include "game/interaction/SlotFlash.h"
 #include "game/paint/DrawTypes.h"
 
 class RoomSidePanel;
 class SpineNode;
+struct SidePanelConfig;
+namespace engine {
+class Slot;
+}
 
 namespace makeup_tools {
 struct Tool;
@@ -25,12 +30,10 @@ struct Tool;
 class MakeUpMediator : public ButtonMediator,
                        public StoryRoomHooks,
                        public PhotoRoomHooks,
-                       public RewardRoomHooks {
+                       public RewardRoomHooks,
+                       public DumpRoomHooks {
 public:
     enum ListType { kEyes = 0, kEyeliners = 1, kHair = 2, kEarrings = 3, kNecklaces = 4, kListTypes };
-    // The necklace flash: from this gray back to white by one step per frame.
-    static constexpr float kFlashStart = 0.6509804f;
-    static constexpr float kFlashStep = 0.015686275f;
     static constexpr float kDeskDrop = 512;  // the desk waits this far below its place
 
     // The running room, or null.
@@ -51,7 +54,6 @@ public:
     ~MakeUpMediator() override;
     void onEnter() override;
     void onExit() override;
-    void update(float dt) override;
 
     bool onTouchBeganVirtual(engine::Touch* touch) override;
     void onVirtualDropBegin(engine::Touch* touch) override;
@@ -62,6 +64,7 @@ public:
     void onVirtualPage() override;
 
     std::vector<engine::Node*> nodesHiddenInPhoto() override;
+    void describeRoom(RoomDump& room) const override;
     // When the story card has gone: the desk slides up, the stage fades in.
     void initUI() override;
     // Badges the desk's reward tools that are still locked while a video is ready; nothing
@@ -109,14 +112,15 @@ public:
     RoomSidePanel* getSidePanel() const { return _panel.get(); }
     SpineNode* getSkeleton() const { return _skeleton; }
     bool isPanelShown() const;
-    bool isFlashing() const { return _flashing; }
+    bool isFlashing() const { return !_flash.queue().empty(); }
 
 private:
+    // The side panel's constants: items, pictures and video-reward items per list.
+    static SidePanelConfig panelConfig();
     void moveStroke(const char* toolText, engine::Touch* touch);
     void endStroke();
     void hopSibling(const std::string& siblingName);
-    void unlockReward(engine::Node* icon, int index);
-    void flashNecklace();
+    std::vector<engine::Slot*> necklaceSlots() const;
     void showHair(int index);
     void showEarring(int index);
     void resetCanvas(engine::Node* parent, const char* sprite, const char* file);
@@ -133,6 +137,8 @@ private:
     float _deskHomeY = 0;
     const makeup_tools::Tool* _strokeTool = nullptr;  // the tool whose stroke is prepared
     bool _inputBlocked = false;
-    bool _flashing = false;
     bool _ran = false;
+    // A new necklace stops the flash of the one before.
+    SlotFlash _flash{this, [this](int) { return necklaceSlots(); }, SlotFlash::Rule::Replace,
+                     "MakeUpMediator.flash"};
 };

@@ -1,6 +1,7 @@
 #include "game/rooms/MakeUpTools.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/scene/Sprite.h"
 #include "game/interaction/GameOther.h"
@@ -51,6 +52,12 @@ engine::Vec2 tipOf(const Tool& tool, engine::Vec2 touch, engine::Sprite* icon) {
             touch.y + (up * tool.leanY * s.y - tool.windowOffY * k - tool.iconOffY * g)};
 }
 
+std::string numbered(const char* pattern, int n) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
 int trailingNumber(const std::string& name, size_t singleDigitLength) {
     const size_t digits = name.size() == singleDigitLength ? 1 : 2;
     if (name.size() < digits) return -1;
@@ -60,6 +67,19 @@ int trailingNumber(const std::string& name, size_t singleDigitLength) {
     if (from == name.size()) return -1;
     int n = 0;
     for (size_t i = from; i < name.size(); ++i) n = n * 10 + (name[i] - '0');
+    return n;
+}
+
+int numberAfter(const std::string& name, const char* text) {
+    size_t at = name.find(text);
+    if (at == std::string::npos) return -1;
+    size_t from = at + std::char_traits<char>::length(text);
+    if (from == name.size() || name.size() - from > 9) return -1;
+    int n = 0;
+    for (size_t i = from; i < name.size(); ++i) {
+        if (!isDigit(name[i])) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
     return n;
 }
 

@@ -36,9 +36,15 @@ std::string drawFileFor(const Tool& tool, const std::string& name);
 // The tip of `icon` held at `touch` (world space).
 engine::Vec2 tipOf(const Tool& tool, engine::Vec2 touch, engine::Sprite* icon);
 
+// `pattern` (one %d) with `n`.
+std::string numbered(const char* pattern, int n);
+
 // The number a container's name ends with: its last character when the name is
 // `singleDigitLength` long, else its last two, of which only the digits that end the name
 // count; -1 when there are none or the name is too short.
 int trailingNumber(const std::string& name, size_t singleDigitLength);
+// The number that is all of the name after `text` ("browbrushtong3" → 3); -1 when the rest
+// is empty or not all digits, or `text` is not in the name.
+int numberAfter(const std::string& name, const char* text);
 
 }  // namespace makeup_tools

@@ -18,7 +18,6 @@
 #include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
-#include "game/paint/DrawManager.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
@@ -78,30 +77,6 @@ std::string itemPicture(int category, int item) {
 
 Color3B UI_tuteng::colourOf(int index) {
     return index >= 0 && index < kColours ? kColourTable[index] : Color3B::WHITE;
-}
-
-std::vector<Vec2> UI_tuteng::dabPoints(Vec2 current, Vec2 previous) {
-    std::vector<Vec2> points{current};
-    const float d = current.distance(previous);
-    if (d <= kDabStep) return points;
-    for (int i = 1; kDabStep * float(i) < d; ++i)
-        points.push_back(previous + (current - previous) * (kDabStep * float(i) / d));
-    return points;
-}
-
-bool UI_tuteng::opaqueWithMargin(const Image* image, Vec2 p, float margin) {
-    if (!image) return false;
-    auto alphaAt = [image](float x, float y) -> const uint8_t* {
-        return DrawManager::pixelAt(image, int(x), int(y));
-    };
-    const uint8_t* centre = alphaAt(p.x, p.y);
-    if (!centre || centre[3] == 0) return false;
-    const Vec2 around[] = {{margin, 0}, {-margin, 0}, {0, margin}, {0, -margin}};
-    for (Vec2 d : around) {
-        const uint8_t* pixel = alphaAt(p.x + d.x, p.y + d.y);
-        if (pixel && pixel[3] == 0) return false;
-    }
-    return true;
 }
 
 // --- Life -------------------------------------------------------------------------------
@@ -179,6 +154,7 @@ void UI_tuteng::onRun() {
 
     if (Sprite* finish = MenuLayer::_backMenuSprite) {
         finish->setTexture("finish_tuteng.png");
+        finish->setName("finish_tuteng");
         finish->setVisible(false);
         float w = Director::getInstance()->getWinSize().width;
         finish->setPositionX(w - (finish->getContentSize().width + 10) * finish->getScaleX());
@@ -189,7 +165,7 @@ void UI_tuteng::onRun() {
             tab->setUserInt(0);
         }
 
-    moveIntoClip(_player, kPatternClip, _player);
+    moveIntoClip(_player, kPatternClip);
     _surface = RenderTexture::create(kSurfaceWidth, kSurfaceHeight);
     if (_surface) {
         _surface->setPosition(384, 512);
@@ -221,26 +197,21 @@ ClippingNode* UI_tuteng::makeClip(const char* name, Node* stencil) const {
     return clip;
 }
 
-// The totem's pattern shows only on its layer 2: it moves into a clip stencilled by it,
-// keeping its place in the drawing order.
-void UI_tuteng::moveIntoClip(Node* totem, const char* clipName, Node* clipParent) {
+// A totem's pattern shows only on its layer 2: it moves into a clip stencilled by that layer,
+// which goes under the totem's "tutengClip" (drawn where the pattern was).
+void UI_tuteng::moveIntoClip(Node* totem, const char* clipName) {
     Node* pattern = GameReaderManager::getNodeFromParent(totem, kPatternPart);
     Node* stencil = GameReaderManager::getNodeFromParent(totem, kShapeLayers[1]);
     if (!pattern || !stencil) {
         log(kTag, "a totem lacks \"%s\" or \"%s\"", kPatternPart, kShapeLayers[1]);
         return;
     }
+    Node* holder = GameReaderManager::getNodeFromParent(totem, "tutengClip");
     ClippingNode* clip = makeClip(clipName, stencil);
-    // The player's clip goes under its "tutengClip"; the card's takes the pattern's place.
-    Node* holder = clipParent == totem ? GameReaderManager::getNodeFromParent(totem, "tutengClip") : nullptr;
     RefPtr<Node> keep(pattern);
-    int z = pattern->getLocalZOrder();
     pattern->removeFromParent();
     clip->addChild(pattern);
-    if (holder)
-        holder->addChild(clip);
-    else
-        totem->addChild(clip, z);
+    (holder ? holder : totem)->addChild(clip);
 }
 
 // --- Target card --------------------------------------------------------------------------
@@ -256,7 +227,7 @@ void UI_tuteng::createTargetTuteng() {
     _target.pattern = random(1, kPatterns);
     _target.decoration = random(1, kDecorations);
     Node* totem = _card ? GameReaderManager::getNodeFromParent(_card, "tuteng") : nullptr;
-    if (totem) moveIntoClip(totem, kPatternClip, nullptr);
+    if (totem) moveIntoClip(totem, kPatternClip);
     showTarget();
     if (!_card) return;
     _card->setScale(0);
@@ -319,6 +290,18 @@ void UI_tuteng::funcButtonHide() {
 
 std::vector<Node*> UI_tuteng::nodesHiddenInPhoto() {
     return {_tabLayout, _panelLayout, _card};
+}
+
+void UI_tuteng::describeRoom(RoomDump& room) const {
+    room.set("target", std::vector<int>{_target.shape, _target.colour, _target.pattern, _target.decoration});
+    room.set("choice", std::vector<int>(_choice.begin(), _choice.end()));
+    room.set("usedColours", _usedColours);
+    room.set("colour", _currentColour);
+    room.set("match", getTutengMatching());
+    room.set("targetBig", _targetBig);
+    room.set("input", _inputEnabled);
+    room.set("chestsPresented", _chestsPresented);
+    room.set("chestOpened", _chestOpened);
 }
 
 void UI_tuteng::isFinishShow() {
@@ -433,7 +416,7 @@ void UI_tuteng::dressFlyUp(Sprite* icon, const std::string& part, const std::str
         RemoveSelf::create()));
 }
 
-// --- Touches and painting -------------------------------------------------------------------
+// --- Touches -----------------------------------------------------------------------------
 
 bool UI_tuteng::onTouchBeganVirtual(Touch* touch) {
     if (!_inputEnabled) return true;
@@ -461,63 +444,4 @@ bool UI_tuteng::onTouchBeganVirtual(Touch* touch) {
     if (_panel->jiaziMoveOut(touch)) return true;
     _panel->buttonTouch(p, false);
     return true;
-}
-
-void UI_tuteng::startPainting(Touch* touch) {
-    if (!_brush->getParent()) addChild(_brush.get());
-    setDropTargetNode(_brush.get());
-    onDropBegin(touch);
-    if (Sprite* icon = getDropIcon()) icon->setColor(colourOf(_currentColour));
-}
-
-void UI_tuteng::onVirtualDropMove(Touch* touch) {
-    Sprite* shape = playerPart(kShapeLayers[0]);
-    if (_choice[kShape] == 0 || !shape || !_surface) return;
-    const Vec2 p = touch->getLocation();
-    if (!GameOther::getIsClickNode(shape, p, false) || !getOpacityWithPoint(shape, p)) return;
-    _choice[kPainted] = 1;
-    isFinishShow();
-    if (!_paintClip) {
-        Node* layer = GameReaderManager::getNodeFromParent(_player, "tumoceng");
-        _paintClip = makeClip(kContent, shape);
-        _paintClip->addChild(_surface.get());
-        if (layer)
-            layer->addChild(_paintClip);
-        else
-            log(kTag, "the totem has no \"tumoceng\"");
-    }
-    tumo(_surface.get(), p, touch->getPreviousLocation());
-}
-
-void UI_tuteng::onVirtualDropEnd(Touch*) {
-    // The brush has no home to fly back to.
-    onEndCallBackManural();
-}
-
-bool UI_tuteng::getOpacityWithPoint(Sprite* shape, Vec2 point) {
-    if (!shape) return false;
-    if (!_shapeImage) {
-        Image* copy = GameOther::createImageFromSprite(shape);
-        if (!copy) return false;
-        _shapeImage = copy;
-        copy->release();
-    }
-    return opaqueWithMargin(_shapeImage.get(), shape->convertToNodeSpace(point), kEdgeMargin);
-}
-
-void UI_tuteng::tumo(RenderTexture* surface, Vec2 point, Vec2 previous) {
-    if (!surface || !_dab) return;
-    if (std::find(_usedColours.begin(), _usedColours.end(), _currentColour) == _usedColours.end())
-        _usedColours.push_back(_currentColour);
-    Node* space = _referenceNode ? _referenceNode : (getReaderUINode() ? getReaderUINode() : this);
-    Vec2 current = space->convertToNodeSpace(point);
-    Vec2 before = space->convertToNodeSpace(previous);
-    _dab->setColor(colourOf(_currentColour));
-    _dab->setOpacity(255);
-    surface->begin();
-    for (Vec2 at : dabPoints(current, before)) {
-        _dab->setPosition(at.x - kSurfaceLeft, at.y - kSurfaceBottom);
-        surface->visit(_dab.get());
-    }
-    surface->end();
 }

@@ -15,6 +15,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
+#include "game/app/RoomDump.h"
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
@@ -23,7 +24,7 @@ namespace engine {
 class ClippingNode;
 }
 
-class UI_tuteng : public ButtonMediator, public MenuRoomHooks, public PhotoRoomHooks {
+class UI_tuteng : public ButtonMediator, public MenuRoomHooks, public PhotoRoomHooks, public DumpRoomHooks {
 public:
     enum Part { kShape = 0, kPainted, kPattern, kDecoration, kParts };
     // The lists' types, from the shape list on.
@@ -84,6 +85,7 @@ public:
     void onMenuFold() override { funcButtonShow(); }
     bool onMenuBack(MenuLayer* menu) override;
     std::vector<engine::Node*> nodesHiddenInPhoto() override;
+    void describeRoom(RoomDump& room) const override;
 
     void onRun();
     void initSkeleton();
@@ -135,7 +137,7 @@ private:
     void chooseShape(engine::Sprite* icon, int index);
     void chooseColour(int index);
     engine::ClippingNode* makeClip(const char* name, engine::Node* stencil) const;
-    void moveIntoClip(engine::Node* totem, const char* clipName, engine::Node* stencilParent);
+    void moveIntoClip(engine::Node* totem, const char* clipName);
 
     std::unique_ptr<RoomSidePanel> _panel;
     engine::Node* _tabLayout = nullptr;

@@ -217,6 +217,14 @@ void UI_yeying::release(int lock) {
     }
 }
 
+void UI_yeying::describeRoom(RoomDump& room) const {
+    room.set("active", _active);
+    room.set("playCounts", std::vector<int>(_playCounts.begin(), _playCounts.end()));
+    room.set("alertLock", _alertLock);
+    Node* dialog = getDialog();
+    room.set("dialog", dialog && dialog->isVisible());
+}
+
 void UI_yeying::playEffect(int index) {
     if (index < 0 || index >= kMusicians) return;
     GameSoundManager::getInstance()->playEffect(kMusicianTable[index].sound);

@@ -9,12 +9,13 @@
 #include <array>
 #include <memory>
 
+#include "game/app/RoomDump.h"
 #include "game/app/RoomHooks.h"
 #include "game/interaction/ButtonMediator.h"
 
 class SpineNode;
 
-class UI_yeying : public ButtonMediator, public StoryRoomHooks {
+class UI_yeying : public ButtonMediator, public StoryRoomHooks, public DumpRoomHooks {
 public:
     static constexpr int kMusicians = 4;
     static constexpr float kMix = 0.3f;          // seconds between "daiji" and "dongtai"
@@ -44,6 +45,7 @@ public:
     // The story card has gone: the menu pops in and the locks finished since the last visit open.
     void initUI() override;
     void unLocking();
+    void describeRoom(RoomDump& room) const override;
     void playEffect(int index);
     void alertShowOrHide(bool show, int lock);
 

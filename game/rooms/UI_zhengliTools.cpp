@@ -1,6 +1,7 @@
 // The tidy-up room's tools: tweezers and leaves, gloves and crown, the dress, and the comb
 // that hands the girl to the hair salon.
 #include <cmath>
+#include <memory>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -213,7 +214,9 @@ void UI_zhengli::crownPlace() {
     Vec2 restAt = rest ? rest->getPosition() : crown->getPosition();
     crown->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.2f, restAt), RotateTo::create(0.2f, 0)),
-        CallFunc::create([this, gloves, keepCopy, keepCushion, keepCrown] {
+        CallFunc::create([this, weak = std::weak_ptr<int>(alive), gloves, keepCopy, keepCushion, keepCrown] {
+            // The crown is the stage's, which may outlast the room.
+            if (weak.expired()) return;
             gloves->runAction(Sequence::create(DelayTime::create(0.3f), Show::create()));
             if (keepCopy)
                 keepCopy->runAction(Sequence::create(

@@ -1,32 +1,26 @@
 #include "game/rooms/UI_zhiliao.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "engine/action/Actions.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/skeleton/Skeleton.h"
 #include "game/app/GameReaderManager.h"
 #include "game/app/GameScene.h"
-#include "game/app/GameSoundManager.h"
 #include "game/app/MenuLayer.h"
 #include "game/app/RoomDump.h"
-#include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
-#include "game/interaction/ListIconMediator.h"
 #include "game/interaction/RoomSidePanel.h"
 #include "game/interaction/SpineNode.h"
+#include "game/rooms/UI_zhiliaoPieces.h"
 #include "game/state/GameData.h"
 
 using namespace engine;
+using namespace zhiliao;
 
 UI_zhiliao* UI_zhiliao::zhiliaoInstance = nullptr;
 
 namespace {
 
-constexpr const char* kCrutchSlot = "guaigun1_guanka5";
 constexpr int kToolActionTag = 99;
 constexpr int kArrowsTag = 9989;
 
@@ -54,19 +48,6 @@ const char* const kHiddenSlots[] = {"1-1",
                                     "yaogao1",
                                     "yaogao2",
                                     "yaogao3"};
-
-std::string crutchFrame(int index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "guaigun%d_boy.png", index + 1);
-    return name;
-}
-
-void setAlpha(Slot* slot, float a) {
-    if (!slot) return;
-    Color4F c = slot->getColor();
-    c.a = a;
-    slot->setColor(c);
-}
 
 Node* menuLayer() {
     return GameScene::gameScene ? GameScene::gameScene->getMenuLayer() : nullptr;
@@ -427,84 +408,4 @@ void UI_zhiliao::onVirtualDropMove(Touch* touch) {
 void UI_zhiliao::onVirtualDropEnd(Touch*) {
     Node* dragged = getDropTargetNode();
     if (dragged && dragged->getName() == "tuopanniezi") releaseTweezers();
-}
-
-// --- The crutch list -------------------------------------------------------------------
-
-void UI_zhiliao::onTouchListBegan(Sprite* sprite, Touch*, int) {
-    if (!sprite) return;
-    sprite->stopActionByTag(1121);
-    sprite->runAction(ScaleTo::create(0.2f, sprite->getScale() + 0.2f))->setTag(1121);
-}
-
-void UI_zhiliao::onBeginTouch(Sprite*, Touch* touch, int index) {
-    if (DropMediator::_curListType != kCrutchList || !touch) return;
-    Sprite* crutch = Sprite::createWithSpriteFrameName(crutchFrame(index));
-    crutch->setUserString("frame");
-    addDropIconSprite(crutch, touch->getLocation());
-}
-
-void UI_zhiliao::onMoveTouch(Touch* touch, Sprite*, int index) {
-    // Pulls on locked or badged crutches, and moves after the gift, come without an icon.
-    Sprite* icon = getDropIcon();
-    if (!icon || !touch) return;
-    icon->setPosition(touch->getLocation());
-    if (DropMediator::_curListType != kCrutchList) return;
-    int widen = int(icon->getContentSize().width);
-    if (!GameOther::getIsRectSlotNode(patient, patient->findSlot(kCrutchSlot), touch->getLocation(), widen))
-        return;
-    Sprite* flying = GameOther::cloneSpriteFrame(icon);
-    if (flying) {
-        addChild(flying, 2);
-        flying->setScale(icon->getScaleX(), icon->getScaleY());
-        flying->setPosition(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-    }
-    giveCrutch(index, flying);
-    onEndCallBackManural();
-}
-
-void UI_zhiliao::onEndTouch(Touch*, Sprite*, int) {
-    if (Sprite* icon = getDropIcon()) {
-        icon->removeFromParent();
-        setDropIcon(nullptr);
-    }
-}
-
-void UI_zhiliao::onListClick(Sprite* sprite, int index) {
-    Node* icon = sprite ? sprite->getParent() : nullptr;
-    if (!icon) return;
-    if (icon->getChildByTag(ListIconMediator::kLockTag)) {
-        if (index == 5) GameData::getInstance()->tutengIndex = 8;
-        if (GameScene::gameScene) GameScene::gameScene->tutengAlert();
-        return;
-    }
-    if (panel->unlockReward(icon, index)) return;
-    GameSoundManager::getInstance()->playEffect("liftbutton.mp3");
-    Sprite* flying = Sprite::createWithSpriteFrameName(crutchFrame(index));
-    addChild(flying, 2);
-    flying->setScale(GameOther::getWindowBigScale());
-    flying->setPosition(sprite->getParent()->convertToWorldSpace(sprite->getPosition()));
-    giveCrutch(index, flying);
-    GameOther::changeGRAYNodeToWhite(sprite);
-}
-
-void UI_zhiliao::giveCrutch(int index, Sprite* flying) {
-    GameData::setFlagAt(GameData::getInstance()->guankaDoneVector, 3, true, "guankaDoneVector");
-    Slot* slot = patient->findSlot(kCrutchSlot);
-    std::string skin = "huanfu" + std::to_string(index + 1);
-    std::weak_ptr<int> weak = alive;
-    auto land = [this, weak, slot, skin] {
-        if (weak.expired()) return;
-        cheer();
-        setAlpha(slot, 1);
-        GameOther::replacementParts(patient, skin, crutchSlots);
-        flash.start(kCrutchList);
-    };
-    if (!flying || !slot) {
-        land();
-        return;
-    }
-    Vec2 target = slotBoneWorld(slot) - Vec2(0, 183 * flying->getScaleY());
-    flying->runAction(
-        Sequence::create(MoveTo::create(0.2f, target), CallFunc::create(land), RemoveSelf::create()));
 }

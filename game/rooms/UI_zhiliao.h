@@ -7,8 +7,9 @@
 // The room loads its own layouts; the patient stands on the room stage's node. Nodes belong
 // to the scene graph; the pointers kept here are not owning. Main thread only.
 //
-// The steps live in UI_zhiliaoSteps.cpp (blood, ointment, bandages) and
-// UI_zhiliaoCloseups.cpp (the swelling, splinters, leg bandage and sewing).
+// The steps live in UI_zhiliaoSteps.cpp (blood, ointment, bandages), UI_zhiliaoCut.cpp (the
+// swelling, its splinters and the leg bandage) and UI_zhiliaoSewing.cpp (the tears); the crutch
+// in UI_zhiliaoCrutch.cpp.
 #include <memory>
 #include <string>
 #include <vector>

@@ -10,18 +10,14 @@
 #include "game/interaction/GameOther.h"
 #include "game/interaction/SpineNode.h"
 #include "game/rooms/UI_zhiliao.h"
+#include "game/rooms/UI_zhiliaoPieces.h"
 
 using namespace engine;
+using namespace zhiliao;
 
 namespace {
 
 constexpr float kAlphaStep = 20 / 255.0f;
-
-void addAlpha(Slot* slot, float by) {
-    Color4F c = slot->getColor();
-    c.a = std::min(1.0f, std::max(0.0f, c.a + by));
-    slot->setColor(c);
-}
 
 }  // namespace
 
@@ -53,12 +49,7 @@ void UI_zhiliao::returnTool() {
     Node* target = getDropTargetNode();
     Sprite* icon = getDropIcon();
     if (!target || !icon) return;
-    Sprite* copy = Sprite::createWithTexture(icon->getTexture());
-    addChild(copy, 1);
-    copy->setAnchorPoint(icon->getAnchorPoint());
-    copy->setScale(icon->getScaleX(), icon->getScaleY());
-    copy->setRotation(icon->getRotation());
-    copy->setPosition(icon->getPosition());
+    Sprite* copy = iconCopy(this, icon);
     Vec2 home = target->getParent()->convertToWorldSpace(target->getPosition());
     RefPtr<Node> held(target);
     copy->runAction(Sequence::create(

@@ -19,6 +19,7 @@
 #include "game/rooms/DressUpMediator.h"
 #include "game/rooms/MakeUpMediator.h"
 #include "game/rooms/MakeUpTools.h"
+#include "game/rooms/UI_chahua.h"
 #include "game/state/GameData.h"
 #include "tests/game/scene_fixture.h"
 
@@ -139,6 +140,39 @@ protected:
     }
 };
 
+TEST_F(MakeUpTest, TheStoryCardBringsTheDeskUpAndTheFaceIn) {
+    GameSceneHouses::overrideStoryCardForTesting(&UI_chahua::createCard);
+    start(kHouseMakeup);
+    MakeUpMediator* room = MakeUpMediator::makeupInstance;
+    ASSERT_NE(room, nullptr);
+    Node* desk = room->getDesk();
+    const float up = desk->getPositionY() + MakeUpMediator::kDeskDrop;
+    EXPECT_EQ(room->getPlayerNode()->getOpacity(), 0);
+    EXPECT_FALSE(GameScene::gameScene->getMenuLayer()->isVisible());
+    harness().seconds(14.0f);  // the card's voice, its wait and its flight out
+    EXPECT_FLOAT_EQ(desk->getPositionY(), up);
+    EXPECT_EQ(room->getPlayerNode()->getOpacity(), 255);
+    EXPECT_TRUE(GameScene::gameScene->getMenuLayer()->isVisible());
+}
+
+TEST_F(MakeUpTest, APhotoLeavesOutTheDeskThePanelAndThePageDots) {
+    MakeUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    harness().tap(at(item(room, "page1", "eyebox_guanka2")));
+    harness().seconds(0.7f);
+    // One row of dots, however often the pages were started.
+    int rows = 0;
+    for (Node* child : room->getChildren())
+        rows += child == room->getDotsLayer() || child->getChildrenCount() == 10;
+    EXPECT_EQ(rows, 1);
+    std::vector<Node*> hidden = room->nodesHiddenInPhoto();
+    for (Node* node : {room->getDesk(), room->getPanelLayout(), static_cast<Node*>(room->getDotsLayer())})
+        EXPECT_NE(std::find(hidden.begin(), hidden.end(), node), hidden.end());
+    PrintScreenManager::getInstance()->printScreen();
+    EXPECT_TRUE(room->getDesk()->isVisible());
+    EXPECT_TRUE(room->getPanelLayout()->isVisible());
+}
+
 TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothing) {
     MakeUpMediator* room = open();
     ASSERT_NE(room, nullptr);
@@ -162,12 +196,13 @@ TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothi
     const Bytes after = canvasBytes("mouth_kongbai.png");
     ASSERT_EQ(after.size(), before.size());
 
+    const Image* canvasImage = DrawImageManager::getInstance()->getInitImageIcon("mouth_kongbai.png");
     const int w = int(canvas->getContentSize().width), h = int(canvas->getContentSize().height);
     const int r = 10;
     int painted = 0, missed = 0, stray = 0, foreign = 0;
     for (int y = 1; y <= h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t o = size_t(4 * (x + w * (h - y)));
+            size_t o = size_t(DrawManager::pixelOffset(canvasImage, x, y));
             bool same =
                 std::equal(after.begin() + long(o), after.begin() + long(o) + 4, before.begin() + long(o));
             bool drawn =
@@ -254,11 +289,12 @@ TEST_F(MakeUpTest, TheEyelinerRightAfterALipstickStrokeChangesNoCanvas) {
     harness().seconds(3.0f);
 
     const Bytes after = canvasBytes("mouth_kongbai.png"), before = fileBytes("mouth_kongbai.png");
+    const Image* canvasImage = DrawImageManager::getInstance()->getInitImageIcon("mouth_kongbai.png");
     const int w = int(mouth->getContentSize().width), h = int(mouth->getContentSize().height);
     int stray = 0;
     for (int y = 1; y <= h; ++y)
         for (int x = 0; x < w; ++x) {
-            size_t o = size_t(4 * (x + w * (h - y)));
+            size_t o = size_t(DrawManager::pixelOffset(canvasImage, x, y));
             bool same =
                 std::equal(after.begin() + long(o), after.begin() + long(o) + 4, before.begin() + long(o));
             if (!same && distanceToPath(Vec2(float(x), float(y)), path) > 17) ++stray;
@@ -319,6 +355,22 @@ TEST_F(MakeUpTest, EachBoxOpensItsListAndTheOpenBoxDoesNotRebuildIt) {
     EXPECT_EQ(panel->getList(), nullptr);
 }
 
+TEST_F(MakeUpTest, APressThatMovedOpensNoList) {
+    // Not even the earring box's, which opens without a still release: a moved press is no tap.
+    MakeUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    for (const char* box : {"earringbox_guanka2", "hairbox_guanka2"}) {
+        Vec2 p = at(item(room, "page1", box));
+        harness().touchDown(p);
+        harness().touchMove(p + Vec2(30, 0));
+        harness().touchMove(p + Vec2(60, 0));
+        harness().touchUp(p + Vec2(60, 0));
+        harness().seconds(0.7f);
+        EXPECT_FALSE(room->isPanelShown()) << box;
+        EXPECT_EQ(room->getSidePanel()->getList(), nullptr) << box;
+    }
+}
+
 TEST_F(MakeUpTest, ListItemsLandOnTheFaceAndTheBody) {
     MakeUpMediator* room = open();
     ASSERT_NE(room, nullptr);
@@ -367,7 +419,7 @@ TEST_F(MakeUpTest, ListItemsLandOnTheFaceAndTheBody) {
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->path, wanted->path);
     EXPECT_EQ(d->getNecklaceIndex(), 3);
-    EXPECT_NEAR(slot->getColor().r, MakeUpMediator::kFlashStart + MakeUpMediator::kFlashStep, 0.02f);
+    EXPECT_NEAR(slot->getColor().r, (SlotFlash::kStart + SlotFlash::kStep) / 255.0f, 0.02f);
     EXPECT_TRUE(room->isFlashing());
     harness().seconds(0.5f);
     EXPECT_FLOAT_EQ(slot->getColor().r, 1.0f);
@@ -515,6 +567,13 @@ TEST(MakeUpToolsTest, ContainerNumbersComeFromTheDigitsThatEndTheName) {
                  {"x", 10, -1},
                  {"", 10, -1}};
     for (const Case& c : cases) EXPECT_EQ(makeup_tools::trailingNumber(c.name, c.single), c.number) << c.name;
+    struct After {
+        const char* name;
+        int number;
+    } after[] = {{"browbrushtong3", 3},   {"browbrushtong12", 12},          {"browbrushtong", -1},
+                 {"browbrushtong2a", -1}, {"browbrushtong99999999999", -1}, {"brush", -1}};
+    for (const After& c : after)
+        EXPECT_EQ(makeup_tools::numberAfter(c.name, "browbrushtong"), c.number) << c.name;
 }
 
 }  // namespace

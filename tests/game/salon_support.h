@@ -95,12 +95,12 @@ protected:
         engine::Node* tool = salon->getShownTool();
         return tool ? tool->getName() : "";
     }
-    // The markers of trail group `group` of the chosen hairstyle, in stroke order.
+    // The markers of trail group `group` of the chosen hairstyle ("group_k"), in stroke order.
     std::vector<engine::Node*> markers(int group) const {
         std::vector<engine::Node*> out;
         engine::Node* groups = salon->getStepsNode()->getChildren().at(size_t(salon->getHairstyle() + 4));
         for (engine::Node* m : groups->getChildren())
-            if (DressUpMediator2::markerGroup(m->getName()) == group) out.push_back(m);
+            if (m->getName().rfind(std::to_string(group) + "_", 0) == 0) out.push_back(m);
         return out;
     }
     // Where the finger goes so that the comb's teeth (or the tie) are on `marker`.

@@ -48,15 +48,25 @@ const Hairstyle kHairstyles[] = {
     {3, {{kCurler, 0}, {kComb, 2}, {kComb, 3}, {kSpray, 0}}, {2, 3}},
 };
 
-TEST_F(SalonTest, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesBackWearingIt) {
+// On the design frame's own window and on a tall phone, where the layouts are scaled and
+// the drag icons bigger still.
+class SalonOnWindow : public SalonTest, public testing::WithParamInterface<Size> {
+protected:
+    SalonOnWindow() : SalonTest(GetParam()) {}
+};
+
+TEST_P(SalonOnWindow, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesBackWearingIt) {
     for (const Hairstyle& h : kHairstyles) {
         SCOPED_TRACE(h.style);
         open();
+        const Vec2 trayHome = salon->getTray()->getPosition();
         choose(h.style);
         ASSERT_EQ(salon->getStages().size(), DressUpMediator2::stageNamesOf(h.style).size());
         for (size_t i = 0; i < h.steps.size(); ++i) {
             SCOPED_TRACE(i);
             ASSERT_EQ(shownTool(), h.steps[i].tool);
+            // Every swap ends with the tray back in its place, whatever move it interrupted.
+            EXPECT_EQ(salon->getTray()->getPosition(), trayHome);
             if (h.steps[i].group)
                 stroke(h.steps[i].group);
             else
@@ -77,6 +87,12 @@ TEST_F(SalonTest, EachHairstyleIsMadeStepByStepWithTheRightToolsAndTheGirlComesB
         EXPECT_FALSE(GameReaderManager::getNodeFromParent(salon->getSalonNode(), "girl")->isVisible());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, SalonOnWindow, testing::Values(Size(768, 1024), Size(1080, 1920)),
+                         [](const testing::TestParamInfo<Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 TEST_F(SalonTest, ATouchOnEmptySpaceLeavesTheChoiceOpenAndTheFirstChoiceSticks) {
     open();
@@ -255,14 +271,6 @@ TEST_F(SalonTest, OnTheTidyUpRoomTheFirstPuffDoesTheTaskAndTheGirlComesBackWithT
     harness().touchMove(at(tweezers) + Vec2(5, 5));
     EXPECT_EQ(tidyUp->getDropTargetNode(), tweezers);
     harness().touchUp(at(tweezers));
-}
-
-TEST(SalonMarkers, AMarkersGroupIsTheDigitItsNameBeginsWith) {
-    struct Case {
-        const char* name;
-        int group;
-    } cases[] = {{"1_1", 1}, {"6_3", 6}, {"0", 0}, {"12", 1}, {"", -1}, {"a1", -1}, {"_2", -1}};
-    for (const Case& c : cases) EXPECT_EQ(DressUpMediator2::markerGroup(c.name), c.group) << c.name;
 }
 
 }  // namespace

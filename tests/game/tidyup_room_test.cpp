@@ -194,9 +194,11 @@ TEST_F(TidyUpTest, TweezersCarrySevenLeavesToTheTrayAndSheSaysThanks) {
     EXPECT_FALSE(leaf->isVisible());
     EXPECT_FALSE(node(room, "_kuye3")->isVisible());
     EXPECT_TRUE(tray->isVisible());
+    // The tweezers close on it, frame by frame from the two plain pictures.
+    harness().seconds(0.25f);
+    EXPECT_EQ(room->getDropIcon()->getPictureName(), "niezi_guanka4.png");
 
     // Still sliding in: the leaf stays on the tweezers.
-    harness().seconds(0.1f);
     harness().touchMove(fingerForTip(room, worldOf(tray)));
     EXPECT_EQ(room->getLeavesInTray(), 0);
     ASSERT_NE(room->getCarriedLeaf(), nullptr);
@@ -212,9 +214,19 @@ TEST_F(TidyUpTest, TweezersCarrySevenLeavesToTheTrayAndSheSaysThanks) {
     EXPECT_FALSE(tray->isVisible());
     EXPECT_FALSE(room->getTaskDone()[UI_zhengli::kLeaves]);
 
-    for (int i : {1, 2, 4, 5, 6, 7}) carryLeaf(room, node(room, "kuye" + std::to_string(i)));
+    for (int i : {1, 2, 4, 5, 6}) carryLeaf(room, node(room, "kuye" + std::to_string(i)));
+    EXPECT_EQ(room->getLeavesInTray(), 6);
+    EXPECT_FALSE(room->getTaskDone()[UI_zhengli::kLeaves]);
+    harness().touchDown(at(tool(room, "_niezi_guanka4")));
+    harness().touchMove(fingerForTip(room, worldOf(node(room, "kuye7"))));
+    harness().seconds(0.6f);
+    harness().touchMove(fingerForTip(room, worldOf(tray)));
     EXPECT_EQ(room->getLeavesInTray(), 7);
     EXPECT_TRUE(room->getTaskDone()[UI_zhengli::kLeaves]);
+    EXPECT_EQ(room->getGirl()->getAnimationName(0), "ganxie");
+    harness().touchUp(fingerForTip(room, worldOf(tray)));
+    // Thanked, she is content from now on.
+    harness().seconds(1.6f);
     EXPECT_EQ(room->getGirl()->getAnimationName(0), "zhengchang_daiji");
 }
 
@@ -434,6 +446,19 @@ TEST_F(TidyUpTest, TheCombHandsHerToTheSalonOnceAndSheComesBack) {
     EXPECT_TRUE(room->getToolLayer()->isVisible());
     EXPECT_FLOAT_EQ(worldOf(room->getGirl()).x, 384.0f);
     EXPECT_FLOAT_EQ(MenuLayer::XMenuSprite->getScale(), buttonScale);
+}
+
+TEST_F(TidyUpTest, TheMenuTucksTheToolsAwayAndBringsThemBack) {
+    UI_zhengli* room = open();
+    ASSERT_NE(MenuLayer::XMenuSprite, nullptr);
+    harness().tap(at(MenuLayer::XMenuSprite));
+    harness().seconds(1.2f);
+    EXPECT_FALSE(room->getToolLayer()->isVisible());
+    // A tap on the room folds the menu again.
+    harness().tap(Vec2(600, 500));
+    harness().seconds(0.6f);
+    EXPECT_TRUE(room->getToolLayer()->isVisible());
+    EXPECT_TRUE(tool(room, "_dress_guanka4")->isVisible());
 }
 
 TEST_F(TidyUpTest, AllFiveTasksCompleteTheRoomWhicheverComesLast) {

@@ -230,28 +230,55 @@ TEST_F(TotemTest, TheEdgeTestAndTheDabsOfAMove) {
 }
 
 TEST_F(TotemTest, AMatchOpensOneChestWhichFreesTheWantedPieceAndReturnsToItsRoom) {
-    GameData::getInstance()->tutengIndex = 5;
+    // The pieces the peacock, tidy-up and treatment rooms ask for, as they store them.
+    struct Case {
+        int piece;
+        const char* picture;
+        int house;
+    } cases[] = {{5, "_lingyu6_guanka3.png", kHousePeacock},
+                 {6, "_weiyu6_guanka3.png", kHousePeacock},
+                 {7, "_toushi6_g4.png", kHouseTidyUp},
+                 {8, "5guaigun6_guanka5.png", kHouseTreatment}};
+    for (const Case& c : cases) {
+        GameData* data = GameData::getInstance();
+        data->tutengVector.assign(9, false);
+        data->tutengIndex = c.piece;
+        UI_tuteng* room = open();
+        build(room, 3, {6}, 4, 2);
+        finish();
+        harness().tap(at(chest(room, "baoxiang2")));  // not presented yet: ignored
+        harness().seconds(2.0f);
+        EXPECT_TRUE(room->getChestArea()->isVisible());
+        EXPECT_FALSE(room->getTargetCard()->isVisible());
+        harness().tap(at(chest(room, "baoxiang1")));
+        harness().tap(at(chest(room, "baoxiang3")));
+        harness().seconds(1.6f);
+        EXPECT_FALSE(chest(room, "baoxiang1")->isVisible());
+        EXPECT_NEAR(chest(room, "baoxiang3")->getScale(), 0, 1e-4);
+        EXPECT_TRUE(chest(room, "baoxiangopen")->isVisible());
+        EXPECT_EQ(dynamic_cast<Sprite*>(chest(room, "baoxiangwupin"))->getPictureName(), c.picture);
+        GameData::FlagList expected(9, false);
+        expected[size_t(c.piece)] = true;
+        EXPECT_EQ(data->tutengVector, expected) << c.picture;
+        harness().seconds(3.1f);
+        EXPECT_EQ(GameScene::_houseIndex, c.house) << c.picture;
+        EXPECT_EQ(data->tutengIndex, -1);
+    }
+}
+
+TEST_F(TotemTest, TheMenuTucksThePanelAwayAndThePhotoLeavesOutThePanelsAndTheCard) {
     UI_tuteng* room = open();
-    build(room, 3, {6}, 4, 2);
-    finish();
-    harness().tap(at(chest(room, "baoxiang2")));  // not presented yet: ignored
-    harness().seconds(2.0f);
-    EXPECT_TRUE(room->getChestArea()->isVisible());
-    EXPECT_FALSE(room->getTargetCard()->isVisible());
-    harness().tap(at(chest(room, "baoxiang1")));
-    harness().tap(at(chest(room, "baoxiang3")));
-    harness().seconds(1.6f);
-    EXPECT_FALSE(chest(room, "baoxiang1")->isVisible());
-    EXPECT_NEAR(chest(room, "baoxiang3")->getScale(), 0, 1e-4);
-    EXPECT_TRUE(chest(room, "baoxiangopen")->isVisible());
-    auto* item = dynamic_cast<Sprite*>(chest(room, "baoxiangwupin"));
-    EXPECT_EQ(item->getPictureName(), "_lingyu6_guanka3.png");
-    GameData* data = GameData::getInstance();
-    EXPECT_EQ(data->tutengVector,
-              (GameData::FlagList{false, false, false, false, false, true, false, false, false}));
-    harness().seconds(3.1f);
-    EXPECT_EQ(GameScene::_houseIndex, kHousePeacock);
-    EXPECT_EQ(data->tutengIndex, -1);
+    openTab(room, kPatterns);
+    ASSERT_TRUE(room->getSidePanel()->isPanelIn());
+    harness().tap(at(MenuLayer::XMenuSprite));
+    harness().seconds(1.2f);
+    EXPECT_FALSE(room->getSidePanel()->isPanelIn());
+    EXPECT_FALSE(GameOther::seekNodeByName(room->getTabLayout(), "button3_tuteng")->isVisible());
+    harness().tap(at(MenuLayer::_XMenuSprite));
+    harness().seconds(3.0f);
+    EXPECT_TRUE(GameOther::seekNodeByName(room->getTabLayout(), "button3_tuteng")->isVisible());
+    EXPECT_EQ(room->nodesHiddenInPhoto(),
+              (std::vector<Node*>{room->getTabLayout(), room->getPanelLayout(), room->getTargetCard()}));
 }
 
 TEST_F(TotemTest, AChestWithNoPieceWantedFreesARandomLockedOneOrNothing) {

@@ -26,6 +26,7 @@ protected:
         start(5);
         UI_zhiliao* room = UI_zhiliao::zhiliaoInstance;
         if (!room) return nullptr;
+        harness().seconds(0.5f);  // the card's time: the tools have gone out of sight
         room->initUI();
         harness().seconds(0.6f);
         return room;

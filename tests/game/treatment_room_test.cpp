@@ -2,11 +2,13 @@
 // crutch from the side panel (click, lock, reward badge).
 #include <algorithm>
 
+#include "engine/io/AssetPack.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/ListIconMediator.h"
 #include "game/rooms/UI_alert.h"
 #include "game/state/GameData.h"
 #include "tests/game/treatment_fixture.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using treatment_test::TreatmentTest;
@@ -61,6 +63,7 @@ protected:
 TEST_F(TreatmentRoomTest, OnlyTheCurrentStepsToolsAreWhiteAndStartADrag) {
     UI_zhiliao* room = open();
     ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->getToolLayer()->isVisible());
     struct Case {
         int step;
         std::vector<int> white;
@@ -312,6 +315,21 @@ TEST_F(TreatmentRoomTest, AVideoBecomingReadyBadgesTheOpenCrutchList) {
     EXPECT_NE(panel->getIcons()[1]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
     EXPECT_NE(panel->getIcons()[3]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
     EXPECT_EQ(panel->getIcons()[2]->getChildByTag(RoomSidePanel::kBadgeTag), nullptr);
+}
+
+TEST_F(TreatmentRoomTest, WithoutItsPicturesAndLayoutsTheRoomStillOpensAndTakesTouches) {
+    testing_support::TempDir empty;
+    AssetPack::getInstance().setRoot(empty.path());
+    testing_support::QuietLog quiet;
+    UI_zhiliao* room = open();
+    ASSERT_NE(room, nullptr);
+    for (Vec2 p : {Vec2(70, 880), Vec2(384, 512), Vec2(648, 500), Vec2(150, 110)}) {
+        harness().tap(p);
+        harness().drag(p, p + Vec2(-200, -150), 0.3f);
+    }
+    harness().seconds(1.0f);
+    EXPECT_EQ(room->getBloodWiped(), 0);
+    EXPECT_FALSE(GameData::flagAt(GameData::getInstance()->guankaDoneVector, 3, "guankaDoneVector"));
 }
 
 }  // namespace

@@ -34,6 +34,21 @@ amber_headless_case(frame_times 0 "frame,update_ms,draw_ms.0,[0-9.]+,[0-9.]+" --
 amber_headless_case(frame_times_unwritable 4 "cannot write the frame times" --quiet
                     --frame-times ${RUNNER_E2E}/no_such_folder/times.csv)
 amber_headless_case(monkey 0 "monkey: 300 actions" --quiet --seed 7 --monkey 300)
+amber_headless_case(shot_unwritable 4 "shot_unwritable.txt:2: " --quiet --script ${RUNNER_E2E}/shot_unwritable.txt
+                    --shots /proc/no_such_folder)
+amber_headless_case(dump_unwritable 4 "dump_unwritable.txt:1: " --quiet --script ${RUNNER_E2E}/dump_unwritable.txt)
+# A bad line is quoted cut to its first 200 characters.
+amber_headless_case(long_line 2 "long_line.txt:2: bad JSON value \"[[]\"x{198}[.]{3}\"" --quiet
+                    --script ${RUNNER_E2E}/long_line.txt)
+amber_headless_case(pack_is_a_file 3 "tap.txt: not a folder" --quiet --assets ${RUNNER_E2E}/tap.txt)
+add_test(NAME headless.stale_data_folders
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/stale_data_test.sh $<TARGET_FILE:amber-trail-headless>)
+# The game itself under the monkey: the summary names the screens and houses it reached.
+add_test(NAME headless.game_monkey
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0
+                 "screens entered: .*GameScene x[0-9]+.*StartScene x[0-9]+; houses entered: [0-9]+ x[0-9]+"
+                 $<TARGET_FILE:amber-trail-headless> --quiet --seed 7 --monkey 300)
+set_tests_properties(headless.game_monkey PROPERTIES TIMEOUT 120)
 amber_headless_case(demo 0 "every check passed" --quiet --demo)
 amber_headless_case(dump_at_exit 0 "\"taps\": 1" --quiet --script ${RUNNER_E2E}/tap.txt --dump /dev/stdout)
 # The game itself: the first playable path from the logo through the dress-up room and back.
@@ -55,10 +70,13 @@ if(TARGET amber-trail AND XVFB_PROGRAM AND XDOTOOL_PROGRAM AND XWD_PROGRAM)
     set_tests_properties(desktop.xvfb PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     add_test(NAME desktop.xvfb_landscape
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/xvfb_landscape_test.sh $<TARGET_FILE:amber-trail>
-                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless>)
-    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
+                     $<TARGET_FILE:xwd_pixel> $<TARGET_FILE:amber-trail-headless> $<TARGET_FILE:png_frame_diff>)
+    set_tests_properties(desktop.xvfb_landscape PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
     add_executable(xwd_pixel ${CMAKE_CURRENT_LIST_DIR}/xwd_pixel.cpp)
     amber_warnings(xwd_pixel)
+    add_executable(png_frame_diff ${CMAKE_CURRENT_LIST_DIR}/png_frame_diff.cpp)
+    target_link_libraries(png_frame_diff PRIVATE amber_engine)
+    amber_warnings(png_frame_diff)
 endif()
 # The first playable path: logo, title, start, map, station A, its story card, back to the map and out.
 # The built-in playthrough on a 16:9 window too, with its screenshots.

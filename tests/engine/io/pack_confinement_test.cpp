@@ -40,7 +40,8 @@ protected:
 
     // The outside picture as a pack file could name it.
     std::vector<std::string> outsideNames() const {
-        return {(tmp / "outside/secret.png").string(), "../outside/secret.png", "sub/../../outside/secret.png"};
+        return {(tmp / "outside/secret.png").string(), "../outside/secret.png",
+                "sub/../../outside/secret.png"};
     }
 
     static bool refusedAndMissing(const std::string& name) {
@@ -92,30 +93,55 @@ TEST_F(PackConfinementTest, AtlasPagesSheetTexturesAndParticlePicturesStayInside
         EXPECT_TRUE(refusedAndMissing(name));
         MissingAssets::getInstance().clear();
 
-        V frame = V::dict().set("frame", V::string("{{0,0},{4,4}}")).set("offset", V::string("{0,0}"))
-                      .set("rotated", V::boolean(false)).set("sourceSize", V::string("{4,4}"));
-        tmp.write("pack/sheet.plist",
-                  writePropertyList(V::dict()
-                                        .set("frames", V::dict().set("f", frame))
-                                        .set("metadata", V::dict()
-                                                             .set("format", V::integer(2))
-                                                             .set("textureFileName", V::string(name)))));
+        V frame = V::dict()
+                      .set("frame", V::string("{{0,0},{4,4}}"))
+                      .set("offset", V::string("{0,0}"))
+                      .set("rotated", V::boolean(false))
+                      .set("sourceSize", V::string("{4,4}"));
+        tmp.write(
+            "pack/sheet.plist",
+            writePropertyList(
+                V::dict()
+                    .set("frames", V::dict().set("f", frame))
+                    .set("metadata",
+                         V::dict().set("format", V::integer(2)).set("textureFileName", V::string(name)))));
         EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheet.plist"));
         EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("f"), nullptr);
         EXPECT_TRUE(refusedAndMissing(name));
         MissingAssets::getInstance().clear();
 
-        tmp.write("pack/spark.plist",
-                  writePropertyList(V::dict()
-                                        .set("maxParticles", V::real(3))
-                                        .set("particleLifespan", V::real(1))
-                                        .set("textureFileName", V::string(name))));
+        tmp.write("pack/spark.plist", writePropertyList(V::dict()
+                                                            .set("maxParticles", V::real(3))
+                                                            .set("particleLifespan", V::real(1))
+                                                            .set("textureFileName", V::string(name))));
         RefPtr<ParticleSystem> spark(ParticleSystem::create("spark.plist"));
         ASSERT_NE(spark, nullptr);
         EXPECT_EQ(spark->getTexture(), nullptr);
         EXPECT_TRUE(refusedAndMissing(name));
         MissingAssets::getInstance().clear();
     }
+}
+
+// A sheet's texture found beside the file that served the sheet: a symlink there that leads out
+// of the pack is not followed.
+TEST_F(PackConfinementTest, ASheetsTextureBesideItDoesNotLeadOutOfThePack) {
+    tmp.write("pack/index.json", R"({"sheets/s.plist": "real/s.plist"})");
+    ASSERT_TRUE(AssetPack::getInstance().setRoot(tmp / "pack"));
+    V frame = V::dict()
+                  .set("frame", V::string("{{0,0},{4,4}}"))
+                  .set("offset", V::string("{0,0}"))
+                  .set("rotated", V::boolean(false))
+                  .set("sourceSize", V::string("{4,4}"));
+    tmp.write(
+        "pack/real/s.plist",
+        writePropertyList(
+            V::dict()
+                .set("frames", V::dict().set("inside", frame))
+                .set("metadata",
+                     V::dict().set("format", V::integer(2)).set("textureFileName", V::string("t.png")))));
+    std::filesystem::create_symlink(tmp / "outside/secret.png", tmp / "pack/real/t.png");
+    EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile("sheets/s.plist"));
+    EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("inside"), nullptr);
 }
 
 TEST_F(PackConfinementTest, ThePictureTheProgramNamesIsStillOpened) {

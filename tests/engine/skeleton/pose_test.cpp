@@ -170,3 +170,42 @@ TEST(SkeletonPose, ScaleAppliesToLengthsPositionsAndSizesOnly) {
     EXPECT_FLOAT_EQ(skeleton.getBones()[0].getX(), 5.5f);
     EXPECT_FLOAT_EQ(skeleton.getBones()[0].getY(), 1);
 }
+
+// Remembering each timeline's key between applications must pose exactly as a fresh search
+// does, whatever order the times come in: forward a frame at a time, across keys that share
+// a time, wrapping round, jumping back and forth, before the first and after the last key.
+TEST(SkeletonPose, RememberedKeysPoseExactlyAsASearch) {
+    auto data = makeData(R"({
+        "bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 3, "rotation": 10}],
+        "slots": [{"name": "s", "bone": "arm"}],
+        "animations": [{"name": "wave", "bones": [
+            {"bone": "arm", "rotate": [{"time": 0.1, "angle": 0, "curve": [0.25, 0, 0.75, 1]},
+                                       {"time": 0.4, "angle": 170}, {"time": 0.4, "angle": -60, "curve": "stepped"},
+                                       {"time": 0.7, "angle": 20, "curve": [0.9, 0.1, 0.1, 0.9]}, {"time": 1.2, "angle": 5}],
+             "translate": [{"time": 0, "x": 0, "y": 0}, {"time": 0.5, "x": 4, "y": -2}, {"time": 1, "x": 1, "y": 1}]},
+            {"bone": "root", "scale": [{"time": 0.3, "x": 1, "y": 1}, {"time": 0.9, "x": 2, "y": 0.5}]}],
+            "slots": [{"slot": "s", "color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "00ff0080"}]}]}]})");
+    const SkeletonAnimation* wave = data->findAnimation("wave");
+    ASSERT_NE(wave, nullptr);
+    std::vector<float> times;
+    for (int i = 0; i <= 90; ++i) times.push_back(float(i) / 60);  // forward, one frame at a time
+    for (float t : {0.4f, 0.4f, 0.05f, 1.3f, 0.41f, 0.0f, 0.7f, 0.69f, 0.1f, 2.0f, -1.0f, 0.35f}) times.push_back(t);
+    Skeleton remembered(data), searched(data);
+    std::vector<uint32_t> hints;
+    for (float alpha : {1.0f, 0.3f}) {
+        for (float t : times) {
+            wave->apply(remembered, -1, t, alpha, true, &hints);
+            wave->apply(searched, -1, t, alpha, true);
+            for (size_t b = 0; b < searched.getBones().size(); ++b) {
+                const Bone& r = remembered.getBones()[b];
+                const Bone& s = searched.getBones()[b];
+                EXPECT_EQ(r.getRotation(), s.getRotation()) << "t " << t << " bone " << b;
+                EXPECT_EQ(r.getX(), s.getX()) << "t " << t;
+                EXPECT_EQ(r.getY(), s.getY()) << "t " << t;
+                EXPECT_EQ(r.getScaleX(), s.getScaleX()) << "t " << t;
+                EXPECT_EQ(r.getScaleY(), s.getScaleY()) << "t " << t;
+            }
+            EXPECT_EQ(remembered.getSlots()[0].getColor(), searched.getSlots()[0].getColor()) << "t " << t;
+        }
+    }
+}

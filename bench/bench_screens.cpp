@@ -1,0 +1,353 @@
+// Every screen of the game at 1080 × 1920 on its busiest moment, frame by frame: update and
+// draw as the game runs them, and beside each frame the same primitives composited straight
+// with pixman (a bilinear composite per picture over its box, a solid mask for tint and
+// opacity, no draw cache, no own span loop). Median and p99 over at least 600 frames of moving
+// content, the ratio of the medians, the longest update while the screen was built, and the
+// whole process's peak memory. Times are the thread's processor time; pin it to one core
+// (taskset -c N bench_screens) and repeat on a loaded machine.
+//
+// Each moment is reached by playing the built-in demo up to one of its lines, then held there
+// by a cycle of input that keeps the screen moving (painting strokes run over the biggest
+// painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
+// AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawRecord.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "runner/DemoPlaythrough.h"
+#include "runner/PackLocation.h"
+#include "runner/Script.h"
+#include "runner/ScriptRunner.h"
+#include "runner/Session.h"
+
+namespace fs = std::filesystem;
+// Time this thread spent on the processor: on a shared machine a frame's wall time also holds
+// the time other programs had the core, which is not the frame's cost.
+struct Clock {
+    using time_point = std::chrono::nanoseconds;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+};
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
+
+struct Moment {
+    const char* name;
+    const char* from;   // the line (start) from which the screen comes up: its build is timed from here
+    const char* until;  // then the demo is played up to and including the first line starting so
+    const char* setup;  // then this, unmeasured
+    const char* cycle;  // then this, measured, again and again (empty: strokes over the canvas)
+    bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
+};
+
+const Moment kMoments[] = {
+    {"title", "wait 1.6", "shot title", "", "wait 1\n"},
+    {"map_walking", "tap @begin2_start", "shot map", "", "tap @paizi_B\nwait 12\n", true},
+    {"dressup", "tap @paizi_A", "shot room", "",
+     "tap @button4_guanka1\nwait 0.8\ntap @_dress3_g1.png\nwait 1.5\n"
+     "tap @button5_guanka1\nwait 0.8\ntap @_shoes2_guanka1.png\nwait 1.5\n"
+     "tap @button1_guanka1\nwait 0.8\ntap @_hair4_g1.png\nwait 1.5\n"},
+    {"makeup_painting", "tap @paizi_B", "down @browbrush1_1", "wait 0.45\n", ""},
+    {"concert", "tap @paizi_G", "shot concert_freed", "", "tap @suo1\nwait 2\n"},
+    {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
+     "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
+    {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
+};
+
+// The demo up to the moment: what comes before `from`, and the rest (empty when not found).
+std::pair<std::string, std::string> demoUntil(const Moment& m) {
+    std::istringstream in(runner::demoPlaythrough(false));
+    std::string line, before, after;
+    bool searching = false;
+    while (std::getline(in, line)) {
+        // Without a shots folder the demo's shot lines are commented out; they still mark moments.
+        const std::string bare = line.rfind("# shot ", 0) == 0 ? line.substr(2) : line;
+        if (!searching && bare.rfind(m.from, 0) == 0) searching = true;
+        (searching ? after : before) += line + "\n";
+        if (searching && bare.rfind(m.until, 0) == 0) return {before, after};
+    }
+    return {};
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// --- The direct path ---------------------------------------------------------------------
+
+struct DirectFrame {
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kWidth) * kHeight);
+    pixman_image_t* image =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+    ~DirectFrame() { pixman_image_unref(image); }
+};
+
+pixman_image_t* solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    pixman_color_t c{uint16_t(r * a / 255 * 257), uint16_t(g * a / 255 * 257), uint16_t(b * a / 255 * 257),
+                     uint16_t(a * 257)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* dst) {
+    pixman_image_t* black = solid(0, 0, 0, 255);
+    pixman_image_composite32(PIXMAN_OP_SRC, black, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    pixman_image_unref(black);
+    for (const engine::DrawRecord& r : records) {
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+        const engine::Color4B t = r.tint;
+        if (!r.pixels) {
+            pixman_image_t* fill = solid(t.r, t.g, t.b, t.a);
+            pixman_image_composite32(PIXMAN_OP_OVER, fill, nullptr, dst, 0, 0, 0, 0, r.x0, r.y0, r.x1 - r.x0,
+                                     r.y1 - r.y0);
+            pixman_image_unref(fill);
+            continue;
+        }
+        const double det = r.a * r.d - r.b * r.c;
+        if (!(std::fabs(det) > 1e-12)) continue;
+        pixman_f_transform ft{};
+        ft.m[0][0] = r.d / det, ft.m[0][1] = -r.c / det, ft.m[0][2] = (r.c * r.ty - r.d * r.tx) / det;
+        ft.m[1][0] = -r.b / det, ft.m[1][1] = r.a / det, ft.m[1][2] = (r.b * r.tx - r.a * r.ty) / det;
+        ft.m[2][2] = 1;
+        pixman_transform_t transform;
+        if (!pixman_transform_from_pixman_f_transform(&transform, &ft)) continue;
+        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, r.width, r.height,
+                                                       const_cast<uint32_t*>(r.pixels), r.stride * 4);
+        pixman_image_set_transform(src, &transform);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_t* mask = nullptr;
+        if (t.r != 255 || t.g != 255 || t.b != 255 || t.a != 255) {
+            mask = solid(t.r, t.g, t.b, t.a);
+            pixman_image_set_component_alpha(mask, 1);
+        }
+        pixman_image_composite32(r.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst, r.x0, r.y0, 0, 0,
+                                 r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(src);
+    }
+}
+
+// --- Playing a moment --------------------------------------------------------------------
+
+struct Figures {
+    std::vector<double> ours, update, direct;
+    double build = 0;  // longest update (ms) while the screen came up
+    bool failed = false;
+};
+
+double ms(std::chrono::nanoseconds d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+bool run(runner::Session& session, const std::string& text, const char* name) {
+    runner::ParsedScript script = runner::parseScript(text);
+    std::ostringstream out;
+    runner::ScriptOutcome outcome = runner::runScript(session, script.commands, name, out);
+    if (script.error || outcome.error) {
+        fprintf(stderr, "%s: the moment could not be reached: %s %s\n", name,
+                script.error ? script.error->message.c_str() : "",
+                outcome.error ? outcome.error->message.c_str() : "");
+        return false;
+    }
+    return true;
+}
+
+// Strokes across the middle of the biggest painted canvas on screen, as window points.
+std::string strokes(runner::Session& session) {
+    double best = 0, x = 0, y = 0, w = 0, h = 0;
+    const runner::Json dump = session.dump();
+    std::vector<const runner::Json*> stack{&dump["scene"]};
+    while (!stack.empty()) {
+        const runner::Json* n = stack.back();
+        stack.pop_back();
+        if (!n->is_object()) continue;
+        if (n->contains("painted") && n->contains("world")) {
+            const auto& box = (*n)["world"];
+            double area = box[2].get<double>() * box[3].get<double>();
+            if (area > best) best = area, x = box[0], y = box[1], w = box[2], h = box[3];
+        }
+        if (n->contains("children"))
+            for (const auto& c : (*n)["children"]) stack.push_back(&c);
+    }
+    if (best == 0) x = kWidth * 0.3, y = kHeight * 0.4, w = kWidth * 0.4, h = kHeight * 0.2;
+    std::string s;
+    char line[64];
+    for (int i = 0; i <= 60; ++i) {  // one second: a zig-zag over the middle of the canvas
+        double u = 0.25 + 0.5 * std::fabs(std::fmod(i / 15.0, 2.0) - 1), v = 0.3 + 0.4 * i / 60.0;
+        std::snprintf(line, sizeof line, "move %.1f %.1f\n", x + u * w, y + v * h);
+        s += line;
+    }
+    for (int i = 60; i >= 0; --i) {
+        double u = 0.25 + 0.5 * std::fabs(std::fmod(i / 15.0, 2.0) - 1), v = 0.3 + 0.4 * i / 60.0;
+        std::snprintf(line, sizeof line, "move %.1f %.1f\n", x + u * w, y + v * h);
+        s += line;
+    }
+    return s;
+}
+
+int house(runner::Session& session) {
+    const runner::Json dump = session.dump();
+    const runner::Json* h = &dump;
+    for (const char* key : {"game", "house"}) {
+        if (!h->is_object() || !h->contains(key)) return -1;
+        h = &(*h)[key];
+    }
+    return h->is_number() ? h->get<int>() : -1;
+}
+
+void playMoment(const Moment& m, Figures& f) {
+    const auto [before, prefix] = demoUntil(m);
+    if (prefix.empty()) {
+        fprintf(stderr, "%s: the demo has no such line\n", m.name);
+        f.failed = true;
+        return;
+    }
+    while (f.ours.size() < size_t(kFrames)) {
+        fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
+        fs::create_directories(data);
+        runner::Session::Config config;
+        config.window = engine::Size(kWidth, kHeight);
+        config.dataDir = data;
+        config.shotsDir = data;
+        runner::Session session(config);
+        engine::Director* director = engine::Director::getInstance();
+        // Unmeasured play up to the moment; the longest frame on the way is the screen's build
+        // (nothing is drawn, so it is all update).
+        double longest = 0;
+        session.setTick([&](float dt) {
+            Clock::time_point start = Clock::now();
+            director->tick(dt);
+            longest = std::max(longest, ms(Clock::now() - start));
+        });
+        session.startGame();
+        if (!run(session, before, m.name)) {
+            f.failed = true;
+            return;
+        }
+        longest = 0;
+        if (!run(session, prefix, m.name) || !run(session, m.setup, m.name)) {
+            f.failed = true;
+            return;
+        }
+        f.build = std::max(f.build, longest);
+
+        std::vector<engine::DrawRecord> records;
+        DirectFrame direct;
+        director->setDrawingEnabled(true);
+        director->getRenderer()->setDrawListener(
+            [&](const engine::DrawRecord& r) { records.push_back(r); });
+        const int startHouse = house(session);
+        // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
+        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr;
+        bool left = false;
+        session.setTick([&](float dt) {
+            if (left || f.ours.size() >= size_t(kFrames)) {
+                director->tick(dt);
+                return;
+            }
+            records.clear();
+            Clock::time_point start = Clock::now(), updated = start;
+            director->setTickObserver([&](engine::Director::TickPhase phase) {
+                if (phase == engine::Director::TickPhase::Updated) updated = Clock::now();
+            });
+            director->tick(dt);
+            Clock::time_point drawn = Clock::now();
+            director->setTickObserver(nullptr);
+            if (!oursOnly) drawDirect(records, direct.image);
+            Clock::time_point replayed = Clock::now();
+            f.ours.push_back(ms(drawn - start));
+            f.update.push_back(ms(updated - start));
+            f.direct.push_back(ms(replayed - drawn));
+            if (m.leaveEnds && house(session) != startHouse) {
+                // That frame built the next screen: it belongs to the room's build, not the map.
+                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back();
+                left = true;
+            }
+        });
+        const std::string cycle = *m.cycle ? std::string(m.cycle) : strokes(session);
+        while (!left && f.ours.size() < size_t(kFrames))
+            if (!run(session, cycle, m.name)) {
+                f.failed = true;
+                break;
+            }
+        director->getRenderer()->setDrawListener(nullptr);
+        session.setTick(nullptr);
+        // AMBER_BENCH_SHOTS=DIR keeps a picture of each moment's last frame, to see what was timed.
+        if (const char* shots = std::getenv("AMBER_BENCH_SHOTS"))
+            session.saveShot(fs::path(shots) / (std::string(m.name) + ".png"), nullptr);
+        fs::remove_all(data);
+        if (f.failed) return;
+    }
+}
+
+void BM_Screen(benchmark::State& state, const Moment* m) {
+    Figures f;
+    for (auto _ : state) playMoment(*m, f);
+    if (f.failed) {
+        state.SkipWithError("the moment could not be reached");
+        return;
+    }
+    const double ours = percentile(f.ours, 0.5), direct = percentile(f.direct, 0.5);
+    state.counters["frames"] = double(f.ours.size());
+    state.counters["median_ms"] = ours;
+    state.counters["p99_ms"] = percentile(f.ours, 0.99);
+    state.counters["update_ms"] = percentile(f.update, 0.5);
+    state.counters["pixman_median_ms"] = direct;
+    state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
+    state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    state.counters["build_ms"] = f.build;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+}
+
+// Start to the first drawn frame of the game, at 1080 × 1920.
+void BM_FirstFrame(benchmark::State& state) {
+    fs::path data = fs::temp_directory_path() / ("amber-bench-first-" + std::to_string(getpid()));
+    fs::create_directories(data);
+    for (auto _ : state) {
+        runner::Session::Config config;
+        config.window = engine::Size(kWidth, kHeight);
+        config.dataDir = data;
+        config.drawEveryFrame = true;
+        runner::Session session(config);
+        session.startGame();
+        session.frames(1);
+    }
+    fs::remove_all(data);
+}
+
+const bool kRegistered = [] {
+    engine::LogRecord::getInstance().setEchoToStderr(false);
+    std::string error;
+    if (auto pack = runner::findDefaultPack()) runner::usePack(*pack, &error);
+    for (const Moment& m : kMoments)
+        benchmark::RegisterBenchmark(("BM_Screen/" + std::string(m.name)).c_str(), BM_Screen, &m)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+    return true;
+}();
+
+}  // namespace
