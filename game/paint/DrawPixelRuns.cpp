@@ -31,7 +31,6 @@ typedef float F32x8 __attribute__((vector_size(32)));
 // the run keeping their bytes. Returns how many pixels were done; `any`, whether one was open.
 AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const float* weights,
                                   const uint8_t* mask, int pixels, size_t readable, bool& any) {
-    const I32x8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
     const I32x8 index = {0, 1, 2, 3, 4, 5, 6, 7};
     I32x8 opened = {};
     int i = 0;
@@ -44,7 +43,13 @@ AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const fl
         std::memcpy(&d, draw + 4 * i, 32);
         std::memcpy(&lo, weights + 2 * i, 32);
         std::memcpy(&hi, weights + 2 * i + 8, 32);
+#if defined(__clang__)
+        const F32x8 w = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        const F32x8 keep = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+#else
+        const I32x8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
         const F32x8 w = __builtin_shuffle(lo, hi, evens), keep = __builtin_shuffle(lo, hi, odds);
+#endif
         U32x8 out = {};
 #pragma GCC unroll 4
         for (int shift = 0; shift < 32; shift += 8) {
