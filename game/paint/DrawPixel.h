@@ -1,7 +1,9 @@
 #pragma once
 // The per-pixel arithmetic of the brush modes on one RGBA pixel (all four bytes alike), in
 // single precision and truncated toward zero. Each step is its own statement so that no
-// compiler fuses the multiply and add: the bytes must not depend on the build.
+// compiler fuses the multiply and add within an expression, and the game builds with
+// -ffp-contract=off so that none fuses them across statements: the bytes must not depend on
+// the build.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
