@@ -6,7 +6,7 @@
 // whole process's peak memory. Times are the thread's processor time; pin it to one core
 // (taskset -c N bench_screens) and repeat on a loaded machine.
 //
-// Each moment is reached by playing the built-in demo up to one of its lines, then held there
+// Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
 // painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
 // AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
@@ -29,8 +29,8 @@
 #include "engine/render/DrawRecord.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "runner/DemoPlaythrough.h"
 #include "runner/PackLocation.h"
+#include "runner/Playthrough.h"
 #include "runner/Script.h"
 #include "runner/ScriptRunner.h"
 #include "runner/Session.h"
@@ -54,7 +54,7 @@ constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
 struct Moment {
     const char* name;
     const char* from;   // the line (start) from which the screen comes up: its build is timed from here
-    const char* until;  // then the demo is played up to and including the first line starting so
+    const char* until;  // then the playthrough is played up to and including the first line starting so
     const char* setup;  // then this, unmeasured
     const char* cycle;  // then this, measured, again and again (empty: strokes over the canvas)
     bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
@@ -68,7 +68,7 @@ const Moment kMoments[] = {
      "tap @button5_guanka1\nwait 0.8\ntap @_shoes2_guanka1.png\nwait 1.5\n"
      "tap @button1_guanka1\nwait 0.8\ntap @_hair4_g1.png\nwait 1.5\n"},
     {"makeup_painting", "tap @paizi_B", "down @browbrush1_1", "wait 0.45\n", ""},
-    {"concert", "tap @paizi_G", "shot concert_freed", "", "tap @suo1\nwait 2\n"},
+    {"concert", "tap @paizi_G", "shot concert_velda", "", "tap @suo1\nwait 2\n"},
     {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
     {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
@@ -76,7 +76,7 @@ const Moment kMoments[] = {
 
 // The demo up to the moment: what comes before `from`, and the rest (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Moment& m) {
-    std::istringstream in(runner::demoPlaythrough(false));
+    std::istringstream in(runner::playthroughScript(false));
     std::string line, before, after;
     bool searching = false;
     while (std::getline(in, line)) {

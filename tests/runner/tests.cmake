@@ -56,6 +56,15 @@ add_test(NAME headless.game_demo
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "demo: every check passed"
                  $<TARGET_FILE:amber-trail-headless> --quiet --demo)
 set_tests_properties(headless.game_demo PROPERTIES TIMEOUT 120)
+# The whole game by script in both frame shapes, with a screenshot of every screen (the
+# sanitizer build runs the same cases).
+foreach(size 768x1024 1080x1920)
+    add_test(NAME headless.game_playthrough_${size}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "playthrough: every check passed"
+                     $<TARGET_FILE:amber-trail-headless> --quiet --playthrough --window ${size}
+                     --shots ${CMAKE_CURRENT_BINARY_DIR}/playthrough-shots-${size})
+    set_tests_properties(headless.game_playthrough_${size} PROPERTIES TIMEOUT 600)
+endforeach()
 amber_headless_case(layout 0 "\"name\": \"panel\"" --quiet --assets ${RUNNER_E2E}/pack --layout probe.csb
                     --dump /dev/stdout)
 
