@@ -53,10 +53,10 @@ constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
 
 struct Moment {
     const char* name;
-    const char* from;   // the line (start) from which the screen comes up: its build is timed from here
-    const char* until;  // then the playthrough is played up to and including the first line starting so
-    const char* setup;  // then this, unmeasured
-    const char* cycle;  // then this, measured, again and again (empty: strokes over the canvas)
+    const char* from;        // the line (start) from which the screen comes up: its build is timed from here
+    const char* until;       // then the playthrough is played up to and including the first line starting so
+    const char* setup;       // then this, unmeasured
+    const char* cycle;       // then this, measured, again and again (empty: strokes over the canvas)
     bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
 };
 
@@ -72,15 +72,18 @@ const Moment kMoments[] = {
     {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
     {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
+    {"tidyup_tweezers", "tap @paizi_E", "shot tidyup_before", "down @_niezi_guanka4\nwait 0.3\n", ""},
+    {"salon_combing", "drag @gongju/shuzi_guanka4", "tap @xuanze1_guanka4",
+     "wait 1.8\ndown @gongju_tuopan/shuzi_guanka4\nwait 0.3\n", ""},
 };
 
-// The demo up to the moment: what comes before `from`, and the rest (empty when not found).
+// The playthrough up to the moment: what comes before `from`, and the rest (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Moment& m) {
     std::istringstream in(runner::playthroughScript(false));
     std::string line, before, after;
     bool searching = false;
     while (std::getline(in, line)) {
-        // Without a shots folder the demo's shot lines are commented out; they still mark moments.
+        // Without a shots folder the playthrough's shot lines are commented out; they still mark moments.
         const std::string bare = line.rfind("# shot ", 0) == 0 ? line.substr(2) : line;
         if (!searching && bare.rfind(m.from, 0) == 0) searching = true;
         (searching ? after : before) += line + "\n";
@@ -141,8 +144,8 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
             mask = solid(t.r, t.g, t.b, t.a);
             pixman_image_set_component_alpha(mask, 1);
         }
-        pixman_image_composite32(r.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst, r.x0, r.y0, 0, 0,
-                                 r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+        pixman_image_composite32(r.additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, src, mask, dst, r.x0, r.y0, 0,
+                                 0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         if (mask) pixman_image_unref(mask);
         pixman_image_unref(src);
     }
@@ -217,12 +220,6 @@ int house(runner::Session& session) {
 }
 
 void playMoment(const Moment& m, Figures& f) {
-    const auto [before, prefix] = demoUntil(m);
-    if (prefix.empty()) {
-        fprintf(stderr, "%s: the demo has no such line\n", m.name);
-        f.failed = true;
-        return;
-    }
     while (f.ours.size() < size_t(kFrames)) {
         fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
         fs::create_directories(data);
@@ -232,6 +229,13 @@ void playMoment(const Moment& m, Figures& f) {
         config.shotsDir = data;
         runner::Session session(config);
         engine::Director* director = engine::Director::getInstance();
+        // The playthrough lays some strokes out for the window, so it is written once the session has one.
+        const auto [before, prefix] = demoUntil(m);
+        if (prefix.empty()) {
+            fprintf(stderr, "%s: the demo has no such line\n", m.name);
+            f.failed = true;
+            return;
+        }
         // Unmeasured play up to the moment; the longest frame on the way is the screen's build
         // (nothing is drawn, so it is all update).
         double longest = 0;
@@ -255,8 +259,7 @@ void playMoment(const Moment& m, Figures& f) {
         std::vector<engine::DrawRecord> records;
         DirectFrame direct;
         director->setDrawingEnabled(true);
-        director->getRenderer()->setDrawListener(
-            [&](const engine::DrawRecord& r) { records.push_back(r); });
+        director->getRenderer()->setDrawListener([&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
         // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
         const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr;
@@ -346,7 +349,9 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("BM_Screen/" + std::string(m.name)).c_str(), BM_Screen, &m)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(20);
     return true;
 }();
 

@@ -65,8 +65,10 @@ Json roomObject() {
     RoomDump dump;
     room->describeRoom(dump);
     Json out = Json::object();
-    for (const auto& [key, value] : dump.entries())
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : dump.entries()) {
+        const std::string& key = entry.first;
+        std::visit([&out, &key](const auto& v) { out[key] = v; }, entry.second);
+    }
     return out;
 }
 

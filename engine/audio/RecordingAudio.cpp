@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/audio/SoundFile.h"
+#include "engine/core/BoundedTail.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetPack.h"
 #include "engine/runtime/Director.h"
@@ -45,7 +46,7 @@ std::string RecordingAudio::Call::describe() const {
 }
 
 void RecordingAudio::record(const char* method, std::vector<std::string> args) {
-    _calls.push_back({method, std::move(args), now()});
+    appendBounded(_calls, Call{method, std::move(args), now()}, kRecordTail, _droppedCalls);
 }
 
 void RecordingAudio::checkAsset(const std::string& file) const {
@@ -137,7 +138,7 @@ unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pi
     playing.effect.pan = pan;
     playing.effect.gain = gain;
     playing.started = now();
-    _played.push_back(file);
+    appendBounded(_played, file, kRecordTail, _droppedPlayed);
     return id;
 }
 
@@ -232,6 +233,7 @@ std::vector<std::string> RecordingAudio::loopEffects() const {
 void RecordingAudio::clearRecord() {
     _calls.clear();
     _played.clear();
+    _droppedCalls = _droppedPlayed = 0;
 }
 
 }  // namespace engine

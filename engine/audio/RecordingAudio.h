@@ -8,6 +8,7 @@
 // which they count as finished once that much director time has passed while not paused.
 // When the asset pack has a root, a file it cannot resolve, or whose headers say it would not
 // decode, is reported missing ("sound"); each file is checked once.
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,7 +57,9 @@ public:
     float getEffectsVolume() const override { return _effectsVolume; }
 
     // --- What was asked --------------------------------------------------------------
+    // The calls, the newest kRecordTail at least (a long run drops the oldest; counted).
     const std::vector<Call>& calls() const { return _calls; }
+    uint64_t droppedCalls() const { return _droppedCalls; }
     // Method names of calls(), in order (the short form tests compare).
     std::vector<std::string> callNames() const;
     // The current track ("" when none); it stays current while paused.
@@ -67,8 +70,9 @@ public:
     std::vector<Effect> playingEffects() const;
     // Files of the looping effects still playing, oldest first.
     std::vector<std::string> loopEffects() const;
-    // Every effect file played, in order, repeats included.
+    // Every effect file played, in order, repeats included (the newest kRecordTail at least).
     const std::vector<std::string>& played() const { return _played; }
+    uint64_t droppedPlayed() const { return _droppedPlayed; }
     const std::vector<std::string>& preloaded() const { return _preloaded; }
 
     // Seconds after which one-shot sounds end by themselves; 0 (the default) = never.
@@ -100,6 +104,7 @@ private:
     mutable std::set<std::string> _checked;  // files checkAsset has looked at
     std::vector<Call> _calls;
     std::vector<std::string> _played;
+    uint64_t _droppedCalls = 0, _droppedPlayed = 0;
     std::vector<std::string> _preloaded;
     mutable std::vector<Playing> _effects;
     mutable Music _music;

@@ -1,13 +1,16 @@
 #include "engine/native/RecordingHost.h"
 
+#include "engine/core/BoundedTail.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
 
 RecordingHost::RecordingHost(NativeBridge& bridge) : _bridge(bridge) {
     _previousObserver = _bridge.setCallObserver([this](const NativeBridge::CallInfo& info) {
-        _calls.push_back({info.className, info.method, info.signature, info.args,
-                          Director::getInstance()->getTotalTime(), info.found});
+        appendBounded(_calls,
+                      Call{info.className, info.method, info.signature, info.args,
+                           Director::getInstance()->getTotalTime(), info.found},
+                      kRecordTail, _dropped);
     });
 }
 

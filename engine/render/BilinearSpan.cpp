@@ -21,8 +21,10 @@ int64_t transformRow(const pixman_transform_t& t, int row, int64_t x, int64_t y,
     return whole + ((fraction + 0x8000) >> 16);
 }
 
-// Σ texel × weight, two channels at a time in 64 bits, then >> 16 (weights sum to 65536).
-inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int distx, int disty) {
+// Σ texel × weight, two channels at a time in 64 bits, then >> 16 (weights sum to 65536). This
+// and `over` are the path without SSE2; kept compiled everywhere so that it cannot rot.
+[[maybe_unused]] inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int distx,
+                                             int disty) {
     distx <<= (8 - kWeightBits);
     disty <<= (8 - kWeightBits);
     const uint64_t wxy = uint64_t(distx * disty), wxiy = uint64_t(distx * (256 - disty)),
@@ -30,7 +32,9 @@ inline uint32_t interpolate(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, 
     uint64_t f = (tl & 0xff0000ffull) * wixiy + (tr & 0xff0000ffull) * wxiy + (bl & 0xff0000ffull) * wixy +
                  (br & 0xff0000ffull) * wxy;
     uint64_t r = f & 0x0000ff0000ff0000ull;
-    auto spread = [](uint32_t p) { return ((uint64_t(p) << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00ull); };
+    auto spread = [](uint32_t p) {
+        return ((uint64_t(p) << 16) & 0x000000ff00000000ull) | (p & 0x0000ff00ull);
+    };
     f = spread(tl) * wixiy + spread(tr) * wxiy + spread(bl) * wixy + spread(br) * wxy;
     r |= ((f >> 16) & 0x000000ff00000000ull) | (f & 0xff000000ull);
     return uint32_t(r >> 16);
@@ -57,7 +61,7 @@ inline uint32_t addSaturated(uint32_t x, uint32_t y) {
     return pair(x, y) | (pair(x >> 8, y >> 8) << 8);
 }
 
-inline uint32_t over(uint32_t s, uint32_t d) {
+[[maybe_unused]] inline uint32_t over(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;
     if (a == 0xff) return s;
     if (!s) return d;
@@ -77,8 +81,9 @@ inline uint32_t interpolateOverSse2(uint32_t tl, uint32_t tr, uint32_t bl, uint3
     __m128i bottom = _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(uint64_t(br) << 32 | bl)), zero);
     __m128i vertical = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - disty))),
                                      _mm_mullo_epi16(bottom, _mm_set1_epi16(short(disty))));
-    const __m128i wx = _mm_set_epi16(short(distx), short(distx), short(distx), short(distx), short(256 - distx),
-                                     short(256 - distx), short(256 - distx), short(256 - distx));
+    const __m128i wx =
+        _mm_set_epi16(short(distx), short(distx), short(distx), short(distx), short(256 - distx),
+                      short(256 - distx), short(256 - distx), short(256 - distx));
     __m128i lo = _mm_mullo_epi16(vertical, wx), hi = _mm_mulhi_epu16(vertical, wx);
     __m128i left = _mm_unpacklo_epi16(lo, hi), right = _mm_unpackhi_epi16(lo, hi);
     __m128i sum = _mm_srli_epi32(_mm_add_epi32(left, right), 16);
@@ -185,9 +190,12 @@ void compositeBilinearOver(const BilinearOverSpan& s) {
         int inFirst = first, inLast = last;
         limitRange(double(x0) - kHalf, double(ux), 0.0, double(w - 1) * 65536.0, s.width, inFirst, inLast);
         limitRange(double(y0) - kHalf, double(uy), 0.0, double(h - 1) * 65536.0, s.width, inFirst, inLast);
-        auto at = [&](int i, int32_t start, int32_t step) { return uint32_t(start) + uint32_t(i) * uint32_t(step); };
+        auto at = [&](int i, int32_t start, int32_t step) {
+            return uint32_t(start) + uint32_t(i) * uint32_t(step);
+        };
         while (inFirst < inLast && !footprintInside(s, at(inFirst, x0, ux), at(inFirst, y0, uy))) ++inFirst;
-        while (inLast > inFirst && !footprintInside(s, at(inLast - 1, x0, ux), at(inLast - 1, y0, uy))) --inLast;
+        while (inLast > inFirst && !footprintInside(s, at(inLast - 1, x0, ux), at(inLast - 1, y0, uy)))
+            --inLast;
         if (inFirst >= inLast) inFirst = inLast = last;
 
         uint32_t* out = s.target + size_t(s.y + row) * size_t(s.targetStride) + size_t(s.x);

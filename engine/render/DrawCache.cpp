@@ -1,6 +1,7 @@
 #include "engine/render/DrawCache.h"
 
 #include <functional>
+#include <utility>
 
 namespace engine {
 
@@ -26,10 +27,13 @@ DrawCache::Entry* DrawCache::find(const Key& key) {
 }
 
 bool DrawCache::offer(const Key& key) {
-    if (_offered.count(key)) return true;
-    if (_offered.size() >= kMaxOffered) _offered.clear();
-    _offered.emplace(key, true);
-    return false;
+    if (_offered.size() < kMaxOffered) _offered.emplace(key, true);
+    return _offeredBefore.count(key) > 0;
+}
+
+void DrawCache::nextFrame() {
+    std::swap(_offered, _offeredBefore);
+    _offered.clear();
 }
 
 DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int originX, int originY) {
@@ -58,6 +62,7 @@ DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int o
     _bytes += bytes;
     _index.emplace(key, _entries.begin());
     _offered.erase(key);
+    _offeredBefore.erase(key);
     return &e;
 }
 
@@ -65,6 +70,7 @@ void DrawCache::clear() {
     _index.clear();
     _entries.clear();
     _offered.clear();
+    _offeredBefore.clear();
     _bytes = 0;
 }
 

@@ -2,7 +2,8 @@
 // Sprites drawn the same way frame after frame, kept ready-transformed: a texture rectangle
 // with its tint, resampled through one linear map at one sub-pixel phase. Drawing such a sprite
 // again is then a plain copy at a whole-pixel offset (most of a room stands still). An entry is
-// made the second time a way of drawing is asked for, so moving sprites cost nothing extra.
+// made when a way of drawing is asked for in two frames running, so moving sprites and pictures
+// shown for one frame only cost nothing extra and take no room.
 // Least recently used first out, within a byte budget. Internal to the renderer. Main thread only.
 #include <pixman.h>
 
@@ -42,8 +43,10 @@ public:
     DrawCache& operator=(const DrawCache&) = delete;
 
     Entry* find(const Key& key);
-    // True from the second time a key is offered (the first is only remembered).
+    // True when `key` was offered in the frame before this one (otherwise it is remembered).
     bool offer(const Key& key);
+    // A new frame begins: what was offered in the last one is all that is remembered.
+    void nextFrame();
     // A zeroed entry for `key` (null when it would not fit the budget at all).
     Entry* insert(const Key& key, int width, int height, int originX, int originY);
     void clear();
@@ -56,7 +59,7 @@ private:
     };
     std::list<Entry> _entries;  // most recently used first
     std::unordered_map<Key, std::list<Entry>::iterator, Hash> _index;
-    std::unordered_map<Key, bool, Hash> _offered;
+    std::unordered_map<Key, bool, Hash> _offered, _offeredBefore;  // this frame, the one before
     size_t _bytes = 0, _byteBudget;
 };
 

@@ -152,7 +152,8 @@ struct Renderer::Impl {
     // True when a listener wants to hear of draws into the current target (the frame).
     bool reporting() const {
         if (!listener || targets.back().role == Role::Stencil) return false;
-        return std::none_of(targets.begin(), targets.end(), [](const Entry& e) { return e.role == Role::Texture; });
+        return std::none_of(targets.begin(), targets.end(),
+                            [](const Entry& e) { return e.role == Role::Texture; });
     }
 
     // Tells the listener of a picture mapped by `map`, touching the pixels of `bounds` (x, y)
@@ -347,6 +348,7 @@ void Renderer::beginFrame() {
             _impl->targets.size() - 1);
     _impl->ensureFrame();
     _impl->resetTargets();
+    _impl->drawCache.nextFrame();
     RenderTarget& frame = _impl->targets.front().target;
     frame.pendingClear = true;
     frame.clearPixel = 0xff000000u;
@@ -606,7 +608,8 @@ void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& worl
     if (m.reporting()) {
         const PointD corners[4] = {toPixel.apply({0, 0}), toPixel.apply({double(w), 0}),
                                    toPixel.apply({double(w), double(h)}), toPixel.apply({0, double(h)})};
-        m.report(*texture, x0, y0, w, h, toPixel, Color4B(color.r, color.g, color.b, opacity), false, corners, 4);
+        m.report(*texture, x0, y0, w, h, toPixel, Color4B(color.r, color.g, color.b, opacity), false, corners,
+                 4);
     }
     if (stencil)
         color = Color3B::WHITE;  // only alpha counts

@@ -102,7 +102,8 @@ std::shared_ptr<const Atlas> Atlas::parse(const std::string& text, const std::st
                     !intPair(p, "size", true, 1, kMaxPagePixels, page->width, page->height, faults))
                     break;
                 // A page outside the pack draws nothing, like a missing one.
-                if (!page->file.empty() && !acceptNameFromAsset(page->file, source, "picture")) page->file.clear();
+                if (!page->file.empty() && !acceptNameFromAsset(page->file, source, "picture"))
+                    page->file.clear();
                 for (const Json& r : optArray(p, "regions", faults)) {
                     AtlasRegion region;
                     if (!readRegion(r, *page, region, faults)) break;

@@ -60,7 +60,9 @@ float KeyCurve::apply(float x) const {
 
 float mixAngle(float from, float to, float alpha) {
     if (alpha >= 1) return to;
-    float delta = std::remainder(to - from, 360.0f);
+    // Within half a turn the remainder is the difference itself (exactly), without the call.
+    const float difference = to - from;
+    float delta = std::fabs(difference) <= 180.0f ? difference : std::remainder(difference, 360.0f);
     return from + delta * alpha;
 }
 
@@ -75,7 +77,9 @@ void CurveTimeline::addKey(float time, const float* values, const KeyCurve& curv
 void CurveTimeline::valuesAt(float time, float* out, uint32_t& hint) const {
     size_t n = _times.size();
     // `next` is the first key after `time`, as a search would find it.
-    auto isNext = [&](size_t i) { return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]); };
+    auto isNext = [&](size_t i) {
+        return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]);
+    };
     size_t next = hint;
     if (!isNext(next)) {
         if (isNext(next + 1))

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
+#include "engine/core/BoundedTail.h"
 #include "engine/core/Log.h"
 #include "engine/io/AssetPack.h"
 #include "tests/support/Harness.h"
@@ -161,4 +162,20 @@ TEST(RecordingAudio, SoundsMissingFromThePackAreReportedOnce) {
     EXPECT_EQ(MissingAssets::getInstance().names(), (Strings{"sound:gone.mp3", "sound:gone_music.mp3"}));
     // The call is still recorded: the record is what the game asked for.
     EXPECT_EQ(audio.played(), (Strings{"here.mp3", "gone.mp3", "gone.mp3"}));
+}
+
+// A long run (a million monkey events) must not keep every call: the newest ones stay, the
+// rest are counted.
+TEST(RecordingAudio, LongRunsKeepTheNewestCallsAndCountTheRest) {
+    RecordingAudio audio;
+    const size_t total = 3 * kRecordTail + 7;
+    for (size_t i = 0; i < total; ++i) audio.playEffect("e" + std::to_string(i) + ".mp3");
+    EXPECT_LT(audio.played().size(), 2 * kRecordTail);
+    EXPECT_GE(audio.played().size(), kRecordTail);
+    EXPECT_EQ(audio.played().back(), "e" + std::to_string(total - 1) + ".mp3");
+    EXPECT_EQ(audio.played().size() + audio.droppedPlayed(), total);
+    EXPECT_EQ(audio.played().front(), "e" + std::to_string(audio.droppedPlayed()) + ".mp3");
+    EXPECT_EQ(audio.calls().size() + audio.droppedCalls(), total);
+    audio.clearRecord();
+    EXPECT_EQ(audio.droppedPlayed(), 0u);
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BoundedTail.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/native/NativeBridge.h"
@@ -178,4 +179,15 @@ TEST_F(NativeBridgeTest, RecordingHostRecordsEveryCallWithTheDirectorsTime) {
     }
     // Gone with the host: its methods and its observer.
     EXPECT_FALSE(bridge().callStaticVoidMethod(kHost, "showAdmobJNI"));
+}
+
+TEST_F(NativeBridgeTest, RecordingHostKeepsTheNewestCallsOfALongRun) {
+    RecordingHost host;
+    host.addMethod(kHost, "showAdmobJNI", NativeBridge::kVoid);
+    const size_t total = 2 * kRecordTail + 3;
+    for (size_t i = 0; i < total; ++i)
+        bridge().callStaticVoidMethod(kHost, i + 1 == total ? "last" : "showAdmobJNI");
+    EXPECT_LT(host.calls().size(), 2 * kRecordTail);
+    EXPECT_EQ(host.calls().size() + host.droppedCalls(), total);
+    EXPECT_EQ(host.calls().back().method, "last");
 }

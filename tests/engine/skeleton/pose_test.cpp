@@ -189,7 +189,8 @@ TEST(SkeletonPose, RememberedKeysPoseExactlyAsASearch) {
     ASSERT_NE(wave, nullptr);
     std::vector<float> times;
     for (int i = 0; i <= 90; ++i) times.push_back(float(i) / 60);  // forward, one frame at a time
-    for (float t : {0.4f, 0.4f, 0.05f, 1.3f, 0.41f, 0.0f, 0.7f, 0.69f, 0.1f, 2.0f, -1.0f, 0.35f}) times.push_back(t);
+    for (float t : {0.4f, 0.4f, 0.05f, 1.3f, 0.41f, 0.0f, 0.7f, 0.69f, 0.1f, 2.0f, -1.0f, 0.35f})
+        times.push_back(t);
     Skeleton remembered(data), searched(data);
     std::vector<uint32_t> hints;
     for (float alpha : {1.0f, 0.3f}) {
