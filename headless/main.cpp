@@ -121,6 +121,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return bad("unknown option " + std::string(a));
         }
     }
+    if (o.playthrough && o.testScene) return bad("--playthrough plays the game, not the test scene");
     return o;
 }
 
@@ -225,7 +226,7 @@ int run(const Options& o) {
     if (!stopped && o.demo)
         builtIn("demo", runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene
                                                                                  : runner::Start::Game));
-    if (!stopped && o.playthrough && !o.testScene)
+    if (!stopped && o.playthrough)
         builtIn("playthrough", runner::playthroughScript(o.shots.has_value()));
     if (stopped) exit = stopCode;
     if (o.dump && !session.writeDump(*o.dump, &error)) {

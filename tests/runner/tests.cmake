@@ -26,6 +26,7 @@ amber_headless_case(no_script_file 2 "cannot read the script" --quiet --script $
 amber_headless_case(missing_pack 3 "no such folder" --quiet --assets ${RUNNER_E2E}/no_such_pack)
 amber_headless_case(pack_without_index 3 "no index.json" --quiet --assets ${RUNNER_E2E})
 amber_headless_case(bad_option 2 "unknown option --fly" --fly)
+amber_headless_case(playthrough_needs_the_game 2 "--playthrough plays the game" --playthrough)
 amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
 amber_headless_case(help 0 "--monkey N" --help)
 amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
