@@ -1,5 +1,5 @@
 // amber-trail-headless: the game without a window, on a fixed 1/60 s step, driven by scripts,
-// the monkey or the built-in playthrough (docs/headless.md).
+// the monkey, the short tour or the whole playthrough (docs/headless.md).
 #include <stdlib.h>
 
 #include <charconv>

@@ -1,5 +1,5 @@
 #pragma once
-// The makeup room's part of the built-in playthrough: from the map to station B, a stroke of
+// The makeup room's part of the playthrough: from the map to station B, a stroke of
 // each painting tool, the sponge and an item of each list; ends in the room.
 namespace runner {
 
