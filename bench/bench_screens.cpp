@@ -61,7 +61,7 @@ struct Moment {
 };
 
 const Moment kMoments[] = {
-    {"title", "wait 1.6", "shot title", "", "wait 1\n"},
+    {"title", "wait 0.5", "shot title", "", "wait 1\n"},
     {"map_walking", "tap @begin2_start", "shot map", "", "tap @paizi_B\nwait 12\n", true},
     {"dressup", "tap @paizi_A", "shot room", "",
      "tap @button4_guanka1\nwait 0.8\ntap @_dress3_g1.png\nwait 1.5\n"

@@ -3,7 +3,9 @@
 namespace runner {
 
 const char* openingSteps() {
-    return R"(wait 1.6
+    return R"(wait 0.5
+shot logo
+wait 1.1
 expect @StartScene:/visible == true
 expect /audio/music == "bg_kaichang.mp3"
 # The start button is still hidden: a touch there does nothing.
