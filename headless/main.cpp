@@ -226,8 +226,7 @@ int run(const Options& o) {
     if (!stopped && o.demo)
         builtIn("demo", runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene
                                                                                  : runner::Start::Game));
-    if (!stopped && o.playthrough)
-        builtIn("playthrough", runner::playthroughScript(o.shots.has_value()));
+    if (!stopped && o.playthrough) builtIn("playthrough", runner::playthroughScript(o.shots.has_value()));
     if (stopped) exit = stopCode;
     if (o.dump && !session.writeDump(*o.dump, &error)) {
         std::cerr << "amber-trail-headless: " << error << "\n";
