@@ -58,6 +58,7 @@ struct Moment {
     const char* setup;       // then this, unmeasured
     const char* cycle;       // then this, measured, again and again (empty: strokes over the canvas)
     bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
+    const char* canvas = nullptr;  // strokes run over this painted node (else the biggest one)
 };
 
 const Moment kMoments[] = {
@@ -67,7 +68,9 @@ const Moment kMoments[] = {
      "tap @button4_guanka1\nwait 0.8\ntap @_dress3_g1.png\nwait 1.5\n"
      "tap @button5_guanka1\nwait 0.8\ntap @_shoes2_guanka1.png\nwait 1.5\n"
      "tap @button1_guanka1\nwait 0.8\ntap @_hair4_g1.png\nwait 1.5\n"},
-    {"makeup_painting", "tap @paizi_B", "down @browbrush1_1", "wait 0.45\n", ""},
+    {"makeup_painting", "tap @paizi_B", "shot makeup_half",
+     "drag 500 12 100 12 0.3\nwait 0.3\ndrag 500 12 100 12 0.3\nwait 0.3\ndown @yinni_brush8\nwait 0.45\n",
+     "", false, "yinni_kongbai_guanka2"},
     {"concert", "tap @paizi_G", "shot concert_velda", "", "tap @suo1\nwait 2\n"},
     {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
@@ -176,8 +179,9 @@ bool run(runner::Session& session, const std::string& text, const char* name) {
     return true;
 }
 
-// Strokes across the middle of the biggest painted canvas on screen, as window points.
-std::string strokes(runner::Session& session) {
+// Strokes across the middle of the node `canvas`, or of the biggest painted canvas on screen,
+// as window points.
+std::string strokes(runner::Session& session, const char* canvas) {
     double best = 0, x = 0, y = 0, w = 0, h = 0;
     const runner::Json dump = session.dump();
     std::vector<const runner::Json*> stack{&dump["scene"]};
@@ -185,7 +189,8 @@ std::string strokes(runner::Session& session) {
         const runner::Json* n = stack.back();
         stack.pop_back();
         if (!n->is_object()) continue;
-        if (n->contains("painted") && n->contains("world")) {
+        const bool named = canvas && n->contains("name") && (*n)["name"] == canvas;
+        if ((named || (!canvas && n->contains("painted"))) && n->contains("world")) {
             const auto& box = (*n)["world"];
             double area = box[2].get<double>() * box[3].get<double>();
             if (area > best) best = area, x = box[0], y = box[1], w = box[2], h = box[3];
@@ -288,7 +293,7 @@ void playMoment(const Moment& m, Figures& f) {
                 left = true;
             }
         });
-        const std::string cycle = *m.cycle ? std::string(m.cycle) : strokes(session);
+        const std::string cycle = *m.cycle ? std::string(m.cycle) : strokes(session, m.canvas);
         while (!left && f.ours.size() < size_t(kFrames))
             if (!run(session, cycle, m.name)) {
                 f.failed = true;

@@ -205,7 +205,7 @@ TEST(EventDispatcher, HandlerMayDestroyItsOwnNodeAndKeepUsingIt) {
         int touches = 0;
         bool init() override {
             auto* l = EventListenerTouchOneByOne::create();
-            l->onTouchBegan = [this](Touch*, Event*) { return true; };
+            l->onTouchBegan = [](Touch*, Event*) { return true; };
             l->onTouchEnded = [this](Touch*, Event*) {
                 removeFromParent();  // the last reference goes with it …
                 ++touches;           // … yet the node is still ours until the call returns
