@@ -210,10 +210,6 @@ void paintFringe(Pen& p) {
     cairo_close_path(q.cr);
     q.fillOutline(c, edge);
     q.shine(0.3, 0.1, 0.1, 0.03, 0.4);
-    if (v == 3) {
-        q.circlePx(q.X(0.5), q.Y(0.04), q.S(0.1));
-        q.fillOutline(c, edge);
-    }
     q.circlePx(q.X(0.74), q.Y(0.16), q.S(0.035));
     q.fillOutline(q.accent);
     q.circlePx(q.X(0.8), q.Y(0.18), q.S(0.035));
@@ -224,19 +220,22 @@ void paintMane(Pen& p) {
     Pen q = p.within(p.b);
     Rgba c = darker(q.main, 0.08), edge = darker(q.main, 0.35);
     int v = q.desc.variant % 4;
-    double bottom = v == 1 ? 0.62 : 0.96;
+    // A bob ends at the chin; a ponytail's hair is tied back, so only its tail hangs low.
+    double bottom = v == 1 ? 0.62 : v == 2 ? 0.5 : 0.96;
     q.moveF(0.08, bottom);
     q.curveF(-0.02, 0.3, 0.16, 0.04, 0.5, 0.04);
     q.curveF(0.84, 0.04, 1.02, 0.3, 0.92, bottom);
     q.curveF(0.7, bottom + 0.03, 0.3, bottom + 0.03, 0.08, bottom);
     cairo_close_path(q.cr);
     q.fillOutline(c, edge);
-    if (v == 2) {  // a ponytail to the side
-        q.moveF(0.86, 0.3);
-        q.curveF(1.0, 0.4, 1.0, 0.8, 0.9, 0.99);
-        q.curveF(0.84, 0.8, 0.84, 0.5, 0.8, 0.35);
+    if (v == 2) {  // a ponytail to the side, clear of the face so it shows once worn
+        q.moveF(0.8, 0.16);
+        q.curveF(1.02, 0.2, 1.02, 0.66, 0.94, 0.96);
+        q.curveF(0.88, 0.74, 0.9, 0.46, 0.8, 0.3);
         cairo_close_path(q.cr);
         q.fillOutline(c, edge);
+        q.circlePx(q.X(0.88), q.Y(0.22), q.S(0.035));
+        q.fillOutline(q.accent);
     } else if (v == 3) {  // two buns
         for (double fx : {0.18, 0.82}) {
             q.circlePx(q.X(fx), q.Y(0.1), q.S(0.12));

@@ -474,10 +474,43 @@ void paintFeather(Pen& p) {
     q.curveF(0.05, 0.7, -0.05, 0.2, 0.5, 0.05);
     cairo_close_path(q.cr);
     q.fillOutline(q.main);
-    q.ellipseF(0.5, 0.32, 0.24, 0.14);
-    q.fillOutline(q.accent);
-    q.ellipseF(0.5, 0.33, 0.12, 0.07);
-    q.fill(darker(q.main, 0.35));
+    // Each style marks its vane differently, so feathers of one colour still tell apart on the bird.
+    const Rgba ink = darker(q.main, 0.35);
+    switch (q.desc.variant % 6) {
+        case 0:  // one eye
+            q.ellipseF(0.5, 0.32, 0.24, 0.14);
+            q.fillOutline(q.accent);
+            q.ellipseF(0.5, 0.33, 0.12, 0.07);
+            q.fill(ink);
+            break;
+        case 1:  // a heart
+            q.heartPath(q.X(0.5), q.Y(0.36), q.S(0.5));
+            q.fillOutline(q.accent, ink);
+            break;
+        case 2:  // a star
+            q.starPath(q.X(0.5), q.Y(0.36), q.S(0.3), q.S(0.13), 5, 0);
+            q.fillOutline(q.accent, ink);
+            break;
+        case 3:  // bands across the vane
+            for (double fy : {0.26, 0.44, 0.62}) {
+                q.rrectF(0.16, fy, 0.68, 0.07, 0.03);
+                q.fillOutline(q.accent, ink);
+            }
+            break;
+        case 4:  // three dots down the spine
+            for (double fy : {0.22, 0.4, 0.58}) {
+                q.circlePx(q.X(0.5), q.Y(fy), q.S(0.1));
+                q.fillOutline(q.accent, ink);
+            }
+            break;
+        default:  // a ring round a dark heart
+            q.ellipseF(0.5, 0.34, 0.28, 0.18);
+            q.fillOutline(ink);
+            q.ellipseF(0.5, 0.34, 0.2, 0.12);
+            q.fillOutline(q.accent);
+            q.ellipseF(0.5, 0.34, 0.08, 0.05);
+            q.fill(ink);
+    }
 }
 
 void paintPattern(Pen& p) {
