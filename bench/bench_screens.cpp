@@ -6,7 +6,7 @@
 // whole process's peak memory. Times are the thread's processor time; pin it to one core
 // (taskset -c N bench_screens) and repeat on a loaded machine.
 //
-// Each moment is reached by playing the built-in demo up to one of its lines, then held there
+// Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
 // painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
 // AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
@@ -29,8 +29,8 @@
 #include "engine/render/DrawRecord.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "runner/DemoPlaythrough.h"
 #include "runner/PackLocation.h"
+#include "runner/Playthrough.h"
 #include "runner/Script.h"
 #include "runner/ScriptRunner.h"
 #include "runner/Session.h"
@@ -54,7 +54,7 @@ constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
 struct Moment {
     const char* name;
     const char* from;        // the line (start) from which the screen comes up: its build is timed from here
-    const char* until;       // then the demo is played up to and including the first line starting so
+    const char* until;       // then the playthrough is played up to and including the first line starting so
     const char* setup;       // then this, unmeasured
     const char* cycle;       // then this, measured, again and again (empty: strokes over the canvas)
     bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
@@ -62,7 +62,7 @@ struct Moment {
 };
 
 const Moment kMoments[] = {
-    {"title", "wait 1.6", "shot title", "", "wait 1\n"},
+    {"title", "wait 0.5", "shot title", "", "wait 1\n"},
     {"map_walking", "tap @begin2_start", "shot map", "", "tap @paizi_B\nwait 12\n", true},
     {"dressup", "tap @paizi_A", "shot room", "",
      "tap @button4_guanka1\nwait 0.8\ntap @_dress3_g1.png\nwait 1.5\n"
@@ -71,7 +71,7 @@ const Moment kMoments[] = {
     {"makeup_painting", "tap @paizi_B", "shot makeup_half",
      "drag 500 12 100 12 0.3\nwait 0.3\ndrag 500 12 100 12 0.3\nwait 0.3\ndown @yinni_brush8\nwait 0.45\n",
      "", false, "yinni_kongbai_guanka2"},
-    {"concert", "tap @paizi_G", "shot concert_freed", "", "tap @suo1\nwait 2\n"},
+    {"concert", "tap @paizi_G", "shot concert_velda", "", "tap @suo1\nwait 2\n"},
     {"peacock_glitter", "tap @paizi_D", "tap @button4_guanka3", "wait 1.0\ndown @_dounong1_guanka3.png\n",
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
     {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
@@ -80,13 +80,13 @@ const Moment kMoments[] = {
      "wait 1.8\ndown @gongju_tuopan/shuzi_guanka4\nwait 0.3\n", ""},
 };
 
-// The demo up to the moment: what comes before `from`, and the rest (empty when not found).
+// The playthrough up to the moment: what comes before `from`, and the rest (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Moment& m) {
-    std::istringstream in(runner::demoPlaythrough(false));
+    std::istringstream in(runner::playthroughScript(false));
     std::string line, before, after;
     bool searching = false;
     while (std::getline(in, line)) {
-        // Without a shots folder the demo's shot lines are commented out; they still mark moments.
+        // Without a shots folder the playthrough's shot lines are commented out; they still mark moments.
         const std::string bare = line.rfind("# shot ", 0) == 0 ? line.substr(2) : line;
         if (!searching && bare.rfind(m.from, 0) == 0) searching = true;
         (searching ? after : before) += line + "\n";
@@ -234,7 +234,7 @@ void playMoment(const Moment& m, Figures& f) {
         config.shotsDir = data;
         runner::Session session(config);
         engine::Director* director = engine::Director::getInstance();
-        // The demo lays some strokes out for the window, so it is written once the session has one.
+        // The playthrough lays some strokes out for the window, so it is written once the session has one.
         const auto [before, prefix] = demoUntil(m);
         if (prefix.empty()) {
             fprintf(stderr, "%s: the demo has no such line\n", m.name);

@@ -1,5 +1,5 @@
 // amber-trail-headless: the game without a window, on a fixed 1/60 s step, driven by scripts,
-// the monkey or the built-in playthrough (docs/headless.md).
+// the monkey, the short tour or the whole playthrough (docs/headless.md).
 #include <stdlib.h>
 
 #include <charconv>
@@ -19,6 +19,7 @@
 #include "runner/DemoPlaythrough.h"
 #include "runner/Monkey.h"
 #include "runner/PackLocation.h"
+#include "runner/Playthrough.h"
 #include "runner/ScriptRunner.h"
 #include "runner/Session.h"
 
@@ -39,7 +40,8 @@ Runs the game without a window on a fixed 1/60 s step.
   --shots DIR        where "shot NAME" writes NAME.png (default: the current folder)
   --dump FILE        write the state dump at exit
   --layout NAME.csb  show one layout file alone (with --dump and --shots)
-  --demo             the built-in playthrough
+  --demo             the short tour: logo, title, map, one room and back
+  --playthrough      the whole game: every room to its end, the concert, all totem pieces
   --test-scene       run the runner's small test scene instead of the game
   --draw             draw every frame (otherwise only for screenshots)
   --frame-times FILE one CSV line per frame, "frame,update_ms,draw_ms" (draws every frame)
@@ -54,7 +56,7 @@ struct Options {
     std::optional<fs::path> assets, dataDir, script, shots, dump, frameTimes;
     std::optional<std::string> layout;
     int monkey = 0;
-    bool demo = false, quiet = false, testScene = false;
+    bool demo = false, playthrough = false, quiet = false, testScene = false;
 };
 
 // Nullopt: exit with the code in `exitCode`.
@@ -74,6 +76,8 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return std::nullopt;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--playthrough") {
+            o.playthrough = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
         } else if (a == "--draw") {
@@ -117,6 +121,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             return bad("unknown option " + std::string(a));
         }
     }
+    if (o.playthrough && o.testScene) return bad("--playthrough plays the game, not the test scene");
     return o;
 }
 
@@ -208,17 +213,20 @@ int run(const Options& o) {
         stopped = !play(std::string(bytes->begin(), bytes->end()), o.script->string(), nullptr);
     }
     if (!stopped && o.monkey > 0) runner::runMonkey(session, o.monkey, o.session.seed, std::cout);
-    if (!stopped && o.demo) {
-        std::cout << "demo playthrough:\n";
-        stopped = !play(runner::demoPlaythrough(o.shots.has_value(),
-                                                o.testScene ? runner::Start::TestScene : runner::Start::Game),
-                        "demo", &std::cout);
+    // A built-in script, printed line by line as it runs.
+    auto builtIn = [&](const char* name, const std::string& text) {
+        std::cout << name << " playthrough:\n";
+        stopped = !play(text, name, &std::cout);
         if (!stopped)
-            std::cout << (exit == kOk ? "demo: every check passed\n" : "demo: some checks failed\n");
+            std::cout << name << (exit == kOk ? ": every check passed\n" : ": some checks failed\n");
         if (!stopped && o.shots)
-            std::cout << "demo: its screenshots, one per screen, are in " << fs::absolute(*o.shots).string()
-                      << "\n";
-    }
+            std::cout << name << ": its screenshots, one per screen, are in "
+                      << fs::absolute(*o.shots).string() << "\n";
+    };
+    if (!stopped && o.demo)
+        builtIn("demo", runner::demoPlaythrough(o.shots.has_value(), o.testScene ? runner::Start::TestScene
+                                                                                 : runner::Start::Game));
+    if (!stopped && o.playthrough) builtIn("playthrough", runner::playthroughScript(o.shots.has_value()));
     if (stopped) exit = stopCode;
     if (o.dump && !session.writeDump(*o.dump, &error)) {
         std::cerr << "amber-trail-headless: " << error << "\n";

@@ -1,5 +1,6 @@
 #include "engine/render/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -186,6 +187,7 @@ bool SpriteFrameCache::readSheet(const std::string& plistName, const std::string
         log("frames", "%s: refused: its texture \"%s\" cannot be loaded", plistName.c_str(), texture.c_str());
         return false;
     }
+    std::vector<std::string> names;
     for (const auto& [name, entry] : frames->entries()) {
         FrameEntry desc;
         std::string why;
@@ -202,13 +204,15 @@ bool SpriteFrameCache::readSheet(const std::string& plistName, const std::string
             SpriteFrame::createWithTexture(atlas, desc.rect, desc.rotated, desc.offset, desc.original);
         if (!frame) continue;
         addSpriteFrame(frame, name);
+        names.push_back(name);
         for (const std::string& alias : desc.aliases) {
             addSpriteFrame(
                 SpriteFrame::createWithTexture(atlas, desc.rect, desc.rotated, desc.offset, desc.original),
                 alias);
+            names.push_back(alias);
         }
     }
-    _loadedSheets[plistName] = true;
+    _loadedSheets[plistName] = std::move(names);
     return true;
 }
 
@@ -229,6 +233,19 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
     std::erase_if(_frames, [](const auto& e) { return e.second->getReferenceCount() == 1; });
+    forgetIncompleteSheets();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    _frames.erase(name);
+    forgetIncompleteSheets();
+}
+
+void SpriteFrameCache::forgetIncompleteSheets() {
+    std::erase_if(_loadedSheets, [this](const auto& sheet) {
+        return std::any_of(sheet.second.begin(), sheet.second.end(),
+                           [this](const std::string& name) { return _frames.count(name) == 0; });
+    });
 }
 
 void SpriteFrameCache::removeSpriteFrames() {

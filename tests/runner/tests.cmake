@@ -26,6 +26,7 @@ amber_headless_case(no_script_file 2 "cannot read the script" --quiet --script $
 amber_headless_case(missing_pack 3 "no such folder" --quiet --assets ${RUNNER_E2E}/no_such_pack)
 amber_headless_case(pack_without_index 3 "no index.json" --quiet --assets ${RUNNER_E2E})
 amber_headless_case(bad_option 2 "unknown option --fly" --fly)
+amber_headless_case(playthrough_needs_the_game 2 "--playthrough plays the game" --playthrough)
 amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
 amber_headless_case(help 0 "--monkey N" --help)
 amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
@@ -56,6 +57,15 @@ add_test(NAME headless.game_demo
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "demo: every check passed"
                  $<TARGET_FILE:amber-trail-headless> --quiet --demo)
 set_tests_properties(headless.game_demo PROPERTIES TIMEOUT 120)
+# The whole game by script in both frame shapes, with a screenshot of every screen (the
+# sanitizer build runs the same cases).
+foreach(size 768x1024 1080x1920)
+    add_test(NAME headless.game_playthrough_${size}
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/expect_run.sh 0 "playthrough: every check passed"
+                     $<TARGET_FILE:amber-trail-headless> --quiet --playthrough --window ${size}
+                     --shots ${CMAKE_CURRENT_BINARY_DIR}/playthrough-shots-${size})
+    set_tests_properties(headless.game_playthrough_${size} PROPERTIES TIMEOUT 600)
+endforeach()
 amber_headless_case(layout 0 "\"name\": \"panel\"" --quiet --assets ${RUNNER_E2E}/pack --layout probe.csb
                     --dump /dev/stdout)
 

@@ -144,6 +144,29 @@ TEST_F(FrameSheetTest, RotatedFramesKeepTheirDrawnSizeAndAreBoundedOnTheirSide) 
     EXPECT_EQ(SpriteFrameCache::getInstance().size(), 2u);
 }
 
+// A room leaving drops the frames nothing uses; the next room loading the sheet gets them back.
+TEST_F(FrameSheetTest, ASheetThatLostUnusedFramesIsReadAgain) {
+    writeTexture(dir / "crutch.png", 16, 8);
+    std::string plist = writeSheet(
+        "crutch.plist", V::dict().set("frames", V::dict()
+                                                    .set("held.png", format2("{{0,0},{8,8}}", false))
+                                                    .set("spare.png", format2("{{8,0},{8,8}}", false))));
+    SpriteFrameCache& cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(plist));
+    RefPtr<SpriteFrame> held(frame("held.png"));
+    AutoreleasePool::getInstance().clear();  // as after a frame
+    cache.removeUnusedSpriteFrames();
+    EXPECT_FALSE(cache.hasSpriteFrame("spare.png"));
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(plist));
+    ASSERT_TRUE(cache.addSpriteFramesWithFile(plist));
+    EXPECT_TRUE(cache.hasSpriteFrame("spare.png"));
+    EXPECT_TRUE(cache.hasSpriteFrame("held.png"));
+    // A frame removed by name also makes the sheet be read again.
+    cache.removeUnusedSpriteFrames();
+    cache.removeSpriteFrameByName("held.png");
+    EXPECT_FALSE(cache.isSpriteFramesWithFileLoaded(plist));
+}
+
 TEST_F(FrameSheetTest, TextureNameDefaultsToThePlistsNameAndIsLookedUpBesideIt) {
     writeTexture(dir / "sub/plain.png", 8, 8);
     std::string plist = writeSheet(

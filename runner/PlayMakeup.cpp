@@ -1,17 +1,17 @@
-#include "runner/DemoMakeup.h"
+#include "runner/PlayMakeup.h"
 
 namespace runner {
 
 // Each stroke drags a tool from the desk towards a node of the face so that its tip (up and
 // to the left of the finger on the tilted tool) crosses its canvas, in a 3:4 window and in a
 // 9:16 one, where the face stands higher above the desk.
-const char* makeupDemoSteps() {
+const char* makeupSteps() {
     return R"(# Station B: the makeup room, behind its story card.
 tap @paizi_B
-wait 8
+wait 9.5
 expect /game/house == 2
 expect /audio/music == "bg_huazhuang.mp3"
-wait 11.5
+wait 12.0
 expect @biyan_mask:/visible == true
 shot makeup_desk
 # The sponge opens her eyes; the boxes open the lists.
@@ -74,11 +74,6 @@ expect @eye_shadow_kongbai:/painted/changed > 0
 wait 0.4
 expect /game/room/eyesOpen == true
 shot makeup_done
-expect /missing == []
-key back
-wait 0.4
-expect /game/house == 14
-wait 2.1
 )";
 }
 

@@ -1,13 +1,11 @@
-#include "runner/DemoTidyUp.h"
+#include "runner/PlayTidyUp.h"
 
 namespace runner {
 
 // The tweezers' tip is below-left of the finger: a finger on a leaf's little broken bit puts
 // the tip on the leaf, and a finger on the tray puts the leaf in it.
-const char* tidyUpDemoSteps() {
-    return R"(# The tidy-up room: leaves, crown, dress and a hair ornament.
-wait 2.5
-expect /game/house == 14
+const char* tidyUpSteps() {
+    return R"(# The tidy-up room from the map: leaves, crown, dress and a hair ornament.
 tap @paizi_E
 wait 8.0
 expect /game/house == 4
@@ -92,10 +90,19 @@ wait 1.0
 expect @guanka4_ui:/visible == true
 shot tidyup_after
 expect /game/gameData/guankaDoneVector/2 == false
-key back
-wait 2.5
-expect /game/house == 14
-expect /missing == []
+)";
+}
+
+const char* tidyUpPieceSteps() {
+    // The chest's ornament is the panel's last, in view once the list is pulled up.
+    return R"(tap @_toushi1_g4
+wait 0.8
+drag @_toushi3_g4.png @_toushi1_g4.png 0.6
+wait 0.8
+tap @_toushi6_g4.png
+wait 1.0
+tap 300 560
+wait 1.0
 )";
 }
 

@@ -1,4 +1,4 @@
-#include "runner/DemoTreatment.h"
+#include "runner/PlayTreatment.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,21 +89,8 @@ private:
     std::string _out;
 };
 
-}  // namespace
-
-std::string treatmentDemoSteps() {
-    Chunk c;
-    c.line("# The treatment room: from the title screen to station F and its story card.");
-    c.line("wait 3.5");
-    c.line("tap @begin2_start");
-    c.line("tap @begin2_start");
-    c.line("wait 0.6");
-    c.line("expect /game/house == 14");
-    c.line("tap @paizi_F");
-    c.line("wait 12");
-    c.line("expect /game/house == 5");
-    c.line("expect /audio/music == \"bg_zhiliao.mp3\"");
-    c.line("wait 12");
+// Every step from the swab to the sewing, each checked; ends with the crutch list ready.
+void care(Chunk& c) {
     c.line("expect @1niezi_guanka5:/color/0 == 255");
     c.line("expect @2yaogao_2_guanka5:/color/0 == 166");
     c.line("shot treatment_start");
@@ -170,6 +157,19 @@ std::string treatmentDemoSteps() {
     c.line("expect @Chris:/skeleton/slots/yifupokou2/color/3 == 0");
     c.line("expect /game/room/tearsFixed == 2");
     c.line("expect @_5guaigun_guanka5:/color/0 == 255");
+}
+
+}  // namespace
+
+std::string treatmentSteps() {
+    Chunk c;
+    c.line("# The treatment room: from the map to station F and its story card.");
+    c.line("tap @paizi_F");
+    c.line("wait 12");
+    c.line("expect /game/house == 5");
+    c.line("expect /audio/music == \"bg_zhiliao.mp3\"");
+    c.line("wait 12");
+    care(c);
     c.line("# A crutch from the side panel finishes the room.");
     c.line("tap @_5guaigun_guanka5");
     c.line("wait 0.8");
@@ -182,11 +182,25 @@ std::string treatmentDemoSteps() {
     c.line("wait 0.6");
     c.line("expect @guanka5_ui:/visible == true");
     c.line("shot treatment_done");
-    c.line("# Back to the map.");
-    c.line("key back");
-    c.line("wait 0.4");
-    c.line("expect /game/house == 14");
-    c.line("expect /missing == []");
+    return c.text();
+}
+
+std::string treatmentPieceSteps() {
+    Chunk c;
+    c.line("# The room keeps no progress: every step again, up to the crutch list.");
+    c.line("expect /game/house == 5");
+    c.line("wait 12");
+    care(c);
+    c.line("tap @_5guaigun_guanka5");
+    c.line("wait 0.8");
+    c.line("drag @5guaigun3_guanka5.png @5guaigun1_guanka5.png 0.6");
+    c.line("wait 0.8");
+    c.line("tap @5guaigun6_guanka5.png");
+    c.line("wait 0.6");
+    c.line("expect /game/gameData/tutengIndex == -1");
+    c.line("expect @Chris:/skeleton/slots/guaigun1_guanka5/color/3 == 1");
+    c.point("tap", c.frame({200, 150}));
+    c.line("wait 0.6");
     return c.text();
 }
 

@@ -1,4 +1,4 @@
-#include "runner/DemoSalon.h"
+#include "runner/PlaySalon.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,13 +54,8 @@ private:
 
 }  // namespace
 
-std::string salonDemoSteps() {
+std::string salonSteps() {
     Chunk c;
-    c.line("# The tidy-up room: from the map to station E and its story card.");
-    c.line("tap @paizi_E");
-    c.line("wait 12");
-    c.line("expect /game/house == 4");
-    c.line("wait 12");
     c.line("expect @guanka4_renwu:/skeleton/slots/hair1_guanka4/region == \"renwu4_hair_messy\"");
     c.line("# The comb on her head opens the hair salon.");
     c.line("drag @gongju/shuzi_guanka4 @toucontact 0.4");
@@ -95,10 +90,6 @@ std::string salonDemoSteps() {
     c.line("expect @guanka4_renwu:/skeleton/slots/_hair1_guanka4/region == \"renwu4_backhair_style1\"");
     c.line("expect @guanka4_renwu:/skeleton/slots/hair1_guanka4/color/0 == 1");
     c.line("shot salon_result");
-    c.line("key back");
-    c.line("wait 0.4");
-    c.line("expect /game/house == 14");
-    c.line("expect /missing == []");
     return c.text();
 }
 

@@ -1,14 +1,12 @@
-#include "runner/DemoPeacock.h"
+#include "runner/PlayPeacock.h"
+
+#include <string>
 
 namespace runner {
 
-const char* peacockDemoSteps() {
+const char* peacockSteps() {
     // Items are pulled out of the list sideways, through the panel's "tuochu_guanka3" point.
-    return R"(# The peacock room.
-wait 3.0
-tap @begin2_start
-wait 0.6
-expect /game/house == 14
+    return R"(# The peacock room, from the map.
 tap @paizi_D
 wait 10
 expect /game/house == 3
@@ -50,14 +48,16 @@ expect /game/gameData/guankaDoneVector/1 == true
 wait 0.5
 shot peacock_glitter
 wait 2
-key back
-wait 2.5
-expect /game/house == 14
-key back
-wait 0.5
-expect @StartScene:/visible == true
-expect /missing == []
 )";
+}
+
+std::string peacockPieceSteps(bool collar) {
+    // The chest's collar or feather is the list's last item: two pulls up bring it into view.
+    const std::string list = collar ? "lingyu" : "weiyu",
+                      tab = collar ? "button1_guanka3" : "button2_guanka3";
+    auto item = [&](int n) { return "@_" + list + std::to_string(n) + "_guanka3.png"; };
+    return "tap @" + tab + "\nwait 1.0\n" + "drag " + item(3) + " " + item(1) + " 0.6\nwait 0.8\n" + "drag " +
+           item(5) + " " + item(3) + " 0.6\nwait 0.8\n" + "tap " + item(6) + "\nwait 0.8\n";
 }
 
 }  // namespace runner
