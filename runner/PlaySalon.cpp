@@ -4,14 +4,11 @@
 #include <cstdio>
 
 #include "engine/runtime/Director.h"
+#include "runner/WindowChunk.h"
 
 namespace runner {
 
 namespace {
-
-struct Spot {
-    float x, y;
-};
 
 // The long hairstyle's six comb strokes in the salon layout's design frame, top to bottom,
 // one side after the other.
@@ -23,33 +20,13 @@ constexpr float kStrokes[6][3] = {{690, 615, 540}, {690, 615, 540}, {500, 430, 3
 constexpr float kCombReach = 150 * 0.54f;
 constexpr Spot kHead{530, 650};
 
-class Chunk {
+class Chunk : public WindowChunk {
 public:
-    Chunk() {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        _w = win.width;
-        _h = win.height;
-        _small = std::min(_w / 768, _h / 1024);
-        _big = std::max(_w / 768, _h / 1024);
-    }
-    // A design-frame point of the centred salon layouts, in window pixels.
-    Spot frame(Spot p) const { return {_w / 2 + (p.x - 384) * _small, _h / 2 + (p.y - 512) * _small}; }
-    void line(const std::string& text) { _out += text + "\n"; }
-    void point(const char* command, Spot p) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %.1f %.1f", command, p.x, p.y);
-        line(buf);
-    }
     // The finger's place for the comb's teeth to be on a design-frame spot.
     Spot comb(Spot at) const {
         Spot c = frame(at);
         return {c.x + kCombReach * _big, c.y};
     }
-    std::string text() const { return _out; }
-
-private:
-    float _w = 768, _h = 1024, _small = 1, _big = 1;
-    std::string _out;
 };
 
 }  // namespace

@@ -4,34 +4,17 @@
 #include <cstdio>
 
 #include "engine/runtime/Director.h"
+#include "runner/WindowChunk.h"
 
 namespace runner {
 
 namespace {
 
 // Where the boy's hurts are in the 768 × 1024 design frame of the room's layouts.
-struct Spot {
-    float x, y;
-};
 constexpr Spot kScrapes[3] = {{305, 440}, {497, 440}, {437, 678}};
 
-class Chunk {
+class Chunk : public WindowChunk {
 public:
-    Chunk() {
-        engine::Size win = engine::Director::getInstance()->getWinSize();
-        _w = win.width;
-        _h = win.height;
-        _small = std::min(_w / 768, _h / 1024);
-        _big = std::max(_w / 768, _h / 1024);
-    }
-    // A design-frame point of the centred layouts, in window pixels.
-    Spot frame(Spot p) const { return {_w / 2 + (p.x - 384) * _small, _h / 2 + (p.y - 512) * _small}; }
-    void line(const std::string& text) { _out += text + "\n"; }
-    void point(const char* command, Spot p) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %.1f %.1f", command, p.x, p.y);
-        line(buf);
-    }
     // Holds a tool and rubs its working end, `offset` (design units at the drag icon's scale)
     // from the finger, to and fro over a design-frame spot.
     void rub(const std::string& tool, Spot at, Spot offset, int strokes) {
@@ -82,11 +65,6 @@ public:
         line("wait 2.2");
     }
     float big() const { return _big; }
-    std::string text() const { return _out; }
-
-private:
-    float _w = 768, _h = 1024, _small = 1, _big = 1;
-    std::string _out;
 };
 
 // Every step from the swab to the sewing, each checked; ends with the crutch list ready.
