@@ -43,6 +43,16 @@ Node* MenuLayer::current() {
     return GameScene::gameScene ? GameScene::gameScene->getMenuLayer() : nullptr;
 }
 
+void MenuLayer::showForRoomStart() {
+    if (Node* menu = current()) menu->setVisible(true);
+    for (Sprite* button : {XMenuSprite, _backMenuSprite}) {
+        if (!button) continue;
+        float s = button->getScale();
+        button->setScale(0);
+        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
+    }
+}
+
 bool MenuLayer::offerTouch(Node* menuLayer, Touch* touch, bool closeFirst) {
     MenuFlags flags = GameSceneHouses::menuFlags(GameScene::_houseIndex);
     return offerTouch(menuLayer, touch, closeFirst, flags.withBack, flags.spare);

@@ -33,6 +33,9 @@ public:
 
     // The running game scene's menu layer (tag 1113), or null while there is none.
     static engine::Node* current();
+    // A room's start after its story card: the menu layer is shown and the menu and back buttons
+    // pop in (from nothing back to their own scale, 0.5 s, back-out easing).
+    static void showForRoomStart();
     // menuButton on `menuLayer` with the flags the game scene builds the menu with for
     // GameScene::_houseIndex. A missing menu layer is logged and does not take the touch.
     static bool offerTouch(engine::Node* menuLayer, engine::Touch* touch, bool closeFirst);

@@ -219,8 +219,6 @@ void DressUpMediator::initUI() {
 
 void DressUpMediator::initUpdate(float) {
     unschedule(kInitKey);
-    if (GameScene::gameScene)
-        if (Node* menu = GameScene::gameScene->getMenuLayer()) menu->setVisible(true);
     _tabLayout->setVisible(true);
     initSkeleton();
     addJewel();
@@ -233,12 +231,7 @@ void DressUpMediator::initUpdate(float) {
             Sequence::create(DelayTime::create(0.5f), MoveTo::create(0.5f, Vec2(x, stage->getPositionY()))));
     }
     onInitPage();
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
-    }
+    MenuLayer::showForRoomStart();
 }
 
 void DressUpMediator::initSkeleton() {

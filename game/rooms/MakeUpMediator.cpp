@@ -134,18 +134,11 @@ void MakeUpMediator::onRun() {
 }
 
 void MakeUpMediator::initUI() {
-    if (GameScene::gameScene)
-        if (Node* menu = GameScene::gameScene->getMenuLayer()) menu->setVisible(true);
+    MenuLayer::showForRoomStart();
     if (_desk) _desk->runAction(MoveTo::create(0.2f, Vec2(_desk->getPositionX(), _deskHomeY)));
     if (Node* stage = getPlayerNode()) {
         stage->setVisible(true);
         stage->runAction(FadeIn::create(0.5f));
-    }
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
     }
     onInitPage();
 }

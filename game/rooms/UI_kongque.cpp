@@ -224,8 +224,7 @@ void UI_kongque::initData() {
 }
 
 void UI_kongque::initUI() {
-    if (GameScene::gameScene)
-        if (Node* menu = GameScene::gameScene->getMenuLayer()) menu->setVisible(true);
+    MenuLayer::showForRoomStart();
     _uiLayout->setVisible(true);
     initSkeleton();
     funcButtonShow();
@@ -234,12 +233,6 @@ void UI_kongque::initUI() {
         stage->setOpacity(0);
         stage->setVisible(true);
         stage->runAction(FadeIn::create(0.5f));
-    }
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
     }
     onInitPage();
 }

@@ -163,14 +163,7 @@ void UI_yeying::onMusicianComplete(int index, const std::string& animation) {
 }
 
 void UI_yeying::initUI() {
-    if (GameScene::gameScene)
-        if (Node* menu = GameScene::gameScene->getMenuLayer()) menu->setVisible(true);
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
-    }
+    MenuLayer::showForRoomStart();
     unLocking();
 }
 

@@ -145,13 +145,7 @@ void UI_zhengli::initSkeleton() {
 void UI_zhengli::initUI() {
     if (uiShown) return;
     uiShown = true;
-    if (Node* menu = MenuLayer::current()) menu->setVisible(true);
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
-    }
+    MenuLayer::showForRoomStart();
     if (Node* stage = getReaderUINode()) {
         stage->setVisible(true);
         stage->runAction(FadeIn::create(0.5f));

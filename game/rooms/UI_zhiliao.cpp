@@ -208,13 +208,7 @@ void UI_zhiliao::initSkeleton() {
 }
 
 void UI_zhiliao::initUI() {
-    if (Node* menu = menuLayer()) menu->setVisible(true);
-    for (Sprite* button : {MenuLayer::XMenuSprite, MenuLayer::_backMenuSprite}) {
-        if (!button) continue;
-        float s = button->getScale();
-        button->setScale(0);
-        button->runAction(EaseBackOut::create(ScaleTo::create(0.5f, s)));
-    }
+    MenuLayer::showForRoomStart();
     stage->setVisible(true);
     stage->runAction(FadeIn::create(0.5f));
     gongjuMoveIn();
