@@ -45,6 +45,8 @@ wait 1.0
 drag @_dounong1_guanka3.png @tuochu_guanka3 8
 expect @loading_tiao:/percent == 100
 expect /game/gameData/guankaDoneVector/1 == true
+expect /game/room/toolsUsed == [true, true, true, true]
+expect /game/room/collarItem >= 0
 wait 0.5
 shot peacock_glitter
 wait 2

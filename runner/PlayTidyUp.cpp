@@ -85,6 +85,8 @@ wait 0.8
 tap @_toushi3_g4.png
 wait 1.0
 expect /game/gameData/NecklaceIndex == 2
+expect /game/room/leavesInTray == 7
+expect /game/room/taskDone == [true, true, true, false, true]
 tap 300 560
 wait 1.0
 expect @guanka4_ui:/visible == true

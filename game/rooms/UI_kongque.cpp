@@ -223,6 +223,18 @@ void UI_kongque::initData() {
         if (Node* button = GameReaderManager::getNodeFromParent(buttons, name)) button->setUserInt(0);
 }
 
+void UI_kongque::describeRoom(RoomDump& room) const {
+    room.set("tailCounter", _tailCounter);
+    room.set("patternCounter", _patternCounter);
+    room.set("collarItem", _collarItem);
+    room.set("lastTailSlot", _lastTailSlot);
+    room.set("colour", _colour);
+    room.set("inputEnabled", _inputEnabled);
+    room.set("tailColours", _tailColours);
+    room.set("patterns", _patterns);
+    room.set("toolsUsed", _toolsUsed);
+}
+
 void UI_kongque::initUI() {
     MenuLayer::showForRoomStart();
     _uiLayout->setVisible(true);

@@ -30,7 +30,8 @@ class UI_kongque : public ButtonMediator,
                    public MenuRoomHooks,
                    public PhotoRoomHooks,
                    public StoryRoomHooks,
-                   public RewardRoomHooks {
+                   public RewardRoomHooks,
+                   public DumpRoomHooks {
 public:
     enum List { kCollar = 0, kTail, kPattern, kGlitter, kLists };
     enum Tool { kToolTail = 0, kToolCollar, kToolPattern, kToolGlitter, kTools };
@@ -127,6 +128,8 @@ public:
     engine::LoadingBar* getLoadingBar() const { return _bar; }
     RoomSidePanel* getSidePanel() const { return _panel.get(); }
     ZPMediator* getWheel() const;
+    // The dump's "room": counters, choices, colours and the tools used so far.
+    void describeRoom(RoomDump& room) const override;
     int getColour() const { return _colour; }
     int getTailCounter() const { return _tailCounter; }
     int getPatternCounter() const { return _patternCounter; }

@@ -142,6 +142,15 @@ void UI_zhengli::initSkeleton() {
     girlStartPos = girl->getPosition();
 }
 
+void UI_zhengli::describeRoom(RoomDump& room) const {
+    room.set("taskDone", taskDone);
+    room.set("crownState", crownState);
+    room.set("leavesInTray", leavesInTray);
+    room.set("handEmpty", handEmpty);
+    room.set("anyTaskDone", anyTaskDone);
+    room.set("salonOpen", salonOpen());
+}
+
 void UI_zhengli::initUI() {
     if (uiShown) return;
     uiShown = true;

@@ -26,7 +26,8 @@ class UI_zhengli : public ButtonMediator,
                    public MenuRoomHooks,
                    public PhotoRoomHooks,
                    public StoryRoomHooks,
-                   public RewardRoomHooks {
+                   public RewardRoomHooks,
+                   public DumpRoomHooks {
 public:
     enum Task { kDress = 0, kCrown, kLeaves, kHairstyle, kOrnament, kTasks };
     // Crown states: on the girl, flying to the gloves, held, put away.
@@ -94,6 +95,8 @@ public:
     void setHairstyleDone();
 
     // Read-outs for the salon and tests.
+    // The dump's "room": the five tasks, the crown, the tray and the hand.
+    void describeRoom(RoomDump& room) const override;
     const std::vector<bool>& getTaskDone() const { return taskDone; }
     SpineNode* getGirl() const { return girl; }
     int getCrownState() const { return crownState; }
