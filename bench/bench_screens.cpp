@@ -50,7 +50,7 @@ struct Clock {
 
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
+constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600, kFirstDraws = 3;
 
 struct Moment {
     const char* name;
@@ -202,7 +202,8 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
 struct Figures {
     std::vector<double> ours, update, direct;
     std::vector<int> play;  // which play of the moment each frame came from (0, 1, …)
-    double build = 0;  // longest update (ms) while the screen came up
+    double build = 0;       // longest update (ms) while the screen came up
+    double firstDraws = 0;  // longest of the screen's first drawn frames
     bool failed = false;
 };
 
@@ -305,9 +306,19 @@ void playMoment(const Moment& m, Figures& f) {
         }
         f.build = std::max(f.build, longest);
 
+        // The screen's first draws fill the draw cache and the pictures' first uses (every
+        // picture drawn directly, then cached): timed apart, since in the game they come with the
+        // screen's build, not in the middle of its moment.
+        director->setDrawingEnabled(true);
+        session.setTick([&](float dt) {
+            Clock::time_point start = Clock::now();
+            director->tick(dt);
+            f.firstDraws = std::max(f.firstDraws, ms(Clock::now() - start));
+        });
+        session.frames(kFirstDraws);
+
         std::vector<engine::DrawRecord> records;
         DirectFrame direct;
-        director->setDrawingEnabled(true);
         director->getRenderer()->setDrawListener([&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
         // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
@@ -371,6 +382,7 @@ void BM_Screen(benchmark::State& state, const Moment* m) {
     state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
     state.counters["ratio"] = direct > 0 ? ours / direct : 0;
     state.counters["build_ms"] = f.build;
+    state.counters["first_draws_ms"] = f.firstDraws;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
