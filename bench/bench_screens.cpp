@@ -204,6 +204,7 @@ struct Figures {
     std::vector<int> play;  // which play of the moment each frame came from (0, 1, …)
     double build = 0;       // longest update (ms) while the screen came up
     double firstDraws = 0;  // longest of the screen's first drawn frames
+    size_t drawCache = 0, tintCache = 0;  // the most the renderer's caches held
     bool failed = false;
 };
 
@@ -344,6 +345,8 @@ void playMoment(const Moment& m, Figures& f) {
             f.update.push_back(ms(updated - start));
             f.direct.push_back(ms(replayed - drawn));
             f.play.push_back(play);
+            const engine::Renderer::CacheUse use = director->getRenderer()->cacheUse();
+            f.drawCache = std::max(f.drawCache, use.drawBytes), f.tintCache = std::max(f.tintCache, use.tintBytes);
             if (m.leaveEnds && house(session) != startHouse) {
                 // That frame built the next screen: it belongs to the room's build, not the map.
                 f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.play.pop_back();
@@ -383,6 +386,8 @@ void BM_Screen(benchmark::State& state, const Moment* m) {
     state.counters["ratio"] = direct > 0 ? ours / direct : 0;
     state.counters["build_ms"] = f.build;
     state.counters["first_draws_ms"] = f.firstDraws;
+    state.counters["draw_cache_MiB"] = double(f.drawCache) / (1 << 20);
+    state.counters["tint_cache_MiB"] = double(f.tintCache) / (1 << 20);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
