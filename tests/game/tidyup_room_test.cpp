@@ -557,6 +557,30 @@ protected:
     TidyUpTallTest() : TidyUpTest(Size(1080, 1920)) {}
 };
 
+TEST_F(TidyUpTallTest, TheDressIsHeldAtTheSmallWindowScaleTheOtherToolsAtTheBigOne) {
+    UI_zhengli* room = open();
+    ASSERT_NE(room, nullptr);
+    struct Case {
+        const char* tool;
+        float scale;
+    } cases[] = {{"_dress_guanka4", GameOther::getWindowSmallScale()},
+                 {"_shoutao_guanka4", GameOther::getWindowBigScale()},
+                 {"_niezi_guanka4", GameOther::getWindowBigScale()}};
+    ASSERT_NE(cases[0].scale, cases[1].scale);
+    for (const Case& c : cases) {
+        Vec2 p = at(tool(room, c.tool));
+        harness().touchDown(p);
+        harness().touchMove(p + Vec2(4, 30));
+        ASSERT_NE(room->getDropIcon(), nullptr) << c.tool;
+        EXPECT_FLOAT_EQ(room->getDropIcon()->getScale(), c.scale) << c.tool;
+        harness().touchUp(p + Vec2(4, 30));
+        harness().seconds(0.6f);
+    }
+    // At that size it still dresses her.
+    giveDress(room);
+    EXPECT_TRUE(room->getTaskDone()[UI_zhengli::kDress]);
+}
+
 TEST_F(TidyUpTallTest, TheGuideArrowPointsAtTheCrownAndTheLeafOnATallScreen) {
     UI_zhengli* room = open();
     ASSERT_NE(room, nullptr);
