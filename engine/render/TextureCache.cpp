@@ -15,15 +15,17 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
     if (_refused.count(name)) return nullptr;
-    RefPtr<Image> image(new Image());
-    image->release();
-    if (!image->initWithImageFile(name)) {
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->release();
+    if (!texture->initWithImageFile(name)) {
         MissingAssets::getInstance().report("picture", name);
         // A file that is there but does not decode would fail the same way at every use.
         if (locateAsset(name)) _refused.insert(name);
         return nullptr;
     }
-    return addImage(image.get(), name);
+    texture->setPath(name);
+    _textures[name] = texture;
+    return texture.get();
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
