@@ -5,21 +5,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
-// An allocator whose resize leaves new elements uninitialised: for buffers written whole
-// right after they are made.
+// Memory for pictures. Big blocks are mapped from the system and given back whole when freed,
+// so that pictures of every size coming and going between screens leave no holes in the heap
+// that the process keeps; they come zeroed by the system, page by page as they are written.
+void* allocatePixelMemory(size_t bytes);  // throws std::bad_alloc
+void freePixelMemory(void* p, size_t bytes) noexcept;
+
+// An allocator of that memory whose resize leaves new elements uninitialised: for buffers
+// written whole right after they are made.
 template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+struct UninitialisedAllocator {
+    using value_type = T;
     UninitialisedAllocator() = default;
     template <class U>
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(allocatePixelMemory(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { freePixelMemory(p, n * sizeof(T)); }
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
@@ -27,6 +34,10 @@ struct UninitialisedAllocator : std::allocator<T> {
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const UninitialisedAllocator<U>&) const noexcept {
+        return true;
     }
 };
 
