@@ -83,8 +83,11 @@ size_t CurveTimeline::findNext(float time, size_t hint) const {
     return size_t(std::upper_bound(_times.begin(), _times.end(), time) - _times.begin());
 }
 
+// The pass over an animation's bone timelines is the hot loop of playback: its steps are
+// inlined into it (a call per timeline and its spills cost a tenth of the pass).
 template <int Stride, class Curve>
-inline void CurveTimeline::valuesAt(float time, float (&out)[Stride], uint32_t& hint, Curve& curve) const {
+[[gnu::always_inline]] inline void CurveTimeline::valuesAt(float time, float (&out)[Stride], uint32_t& hint,
+                                                           Curve& curve) const {
     const size_t n = _times.size();
     const float* times = _times.data();
     size_t next = hint;
@@ -134,14 +137,15 @@ void BoneTimeline::apply(Skeleton& skeleton, float, float time, float alpha) con
     poseWith(skeleton, time, alpha, hint, direct);
 }
 
-void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint, CurveMemo& memo) const {
+[[gnu::always_inline]] inline void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha,
+                                                      uint32_t& hint, CurveMemo& memo) const {
     MemoCurve curve{memo};
     poseWith(skeleton, time, alpha, hint, curve);
 }
 
 template <class Curve>
-inline void BoneTimeline::poseWith(Skeleton& skeleton, float time, float alpha, uint32_t& hint,
-                                   Curve& curve) const {
+[[gnu::always_inline]] inline void BoneTimeline::poseWith(Skeleton& skeleton, float time, float alpha,
+                                                          uint32_t& hint, Curve& curve) const {
     // Animations of another skeleton's data must not reach past this one's bones.
     if (keyCount() == 0 || size_t(_bone) >= skeleton.getBones().size()) return;
     Bone& bone = skeleton.getBones()[size_t(_bone)];
