@@ -1,11 +1,11 @@
 #include "engine/render/Compositor.h"
 
-#include "engine/render/BilinearSpan.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "engine/render/BilinearSpan.h"
 
 namespace engine {
 
@@ -325,7 +325,8 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
     }
 
     SourceSetup source;
-    if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source)) return;
+    if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source))
+        return;
     const Sampling& sampling = source.sampling;
     pixman_image_t* mask = source.mask;
     pixman_op_t op = operatorFor(blend);
@@ -343,11 +344,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             resolveClear(target);
     }
     if (replaces) op = PIXMAN_OP_SRC;
-    if (white && op == PIXMAN_OP_OVER && edges == Edges::Sampled && !sampling.untransformed &&
-        repeat == PIXMAN_REPEAT_NONE && isAffine(sampling.transform) &&
-        pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+    if (white && blend == BlendMode::Normal && !sampling.untransformed && edges != Edges::Coverage &&
+        isAffine(sampling.transform) && pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
         pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
-        // Turned and scaled pictures, the bulk of a frame: our span loop, same bytes as pixman.
+        // Turned and scaled pictures, the bulk of a frame: our span loops, same bytes as pixman.
         BilinearOverSpan span;
         span.source = pixman_image_get_data(image);
         span.sourceStride = pixman_image_get_stride(image) / 4;
@@ -360,8 +360,16 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         span.targetStride = pixman_image_get_stride(target.image) / 4;
         span.x = box.x0, span.y = box.y0, span.width = box.width(), span.height = box.height();
         span.opacity = tint.a;
-        compositeBilinearOver(span);
-        return;
+        span.padEdges = repeat == PIXMAN_REPEAT_PAD;
+        span.replace = op == PIXMAN_OP_SRC;
+        if (scaledSpanSupported(span)) {
+            compositeBilinearScaled(span);
+            return;
+        }
+        if (!span.padEdges && !span.replace) {
+            compositeBilinearOver(span);
+            return;
+        }
     }
     if (white) {
         pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0,
