@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/render/BilinearSpan.h"
+#include "engine/render/CopySpan.h"
 
 namespace engine {
 
@@ -370,6 +371,28 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             compositeBilinearOver(span);
             return;
         }
+    }
+    if (white && blend == BlendMode::Normal && op == PIXMAN_OP_OVER && sampling.untransformed &&
+        edges == Edges::Sampled && copySpanSupported() && pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+        pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
+        // Copies at a whole-pixel offset (all the draw cache replays): our loop. Texels beyond
+        // the picture are transparent, so only the part of the box over the picture is drawn.
+        const int left = std::max(0, -sampling.srcX), top = std::max(0, -sampling.srcY);
+        const int right = std::min(box.width(), pixman_image_get_width(image) - sampling.srcX);
+        const int bottom = std::min(box.height(), pixman_image_get_height(image) - sampling.srcY);
+        if (left >= right || top >= bottom) return;
+        CopyOverSpan span;
+        const int sourceStride = pixman_image_get_stride(image) / 4;
+        span.source = pixman_image_get_data(image) + size_t(sampling.srcY + top) * size_t(sourceStride) +
+                      size_t(sampling.srcX + left);
+        span.sourceStride = sourceStride;
+        span.targetStride = pixman_image_get_stride(target.image) / 4;
+        span.target = pixman_image_get_data(target.image) + size_t(box.y0 + top) * size_t(span.targetStride) +
+                      size_t(box.x0 + left);
+        span.width = right - left, span.height = bottom - top;
+        span.opacity = tint.a;
+        compositeCopyOver(span);
+        return;
     }
     if (white) {
         pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0,
