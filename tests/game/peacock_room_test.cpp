@@ -4,6 +4,7 @@
 
 #include "engine/scene/LoadingBar.h"
 #include "game/host/ADManager.h"
+#include "game/interaction/GameOther.h"
 #include "game/interaction/SlotFlash.h"
 #include "game/rooms/UI_alert.h"
 #include "game/rooms/ZPMediator.h"
@@ -91,6 +92,40 @@ TEST_F(PeacockTest, TheWheelTurnsAQuarterDegreePerUnitOfCombinedTravel) {
     harness().touchUp(at(btn) + Vec2(60, 0));
     EXPECT_FLOAT_EQ(palette()->getRotation(), before);
     EXPECT_EQ(count(game().audio().played(), "buttonup.mp3"), 1);
+}
+
+TEST_F(PeacockTest, AShortTouchOnTheWheelIsOfferedToTheMenuAndALongerOneIsNot) {
+    // Released on the menu button: a touch that stayed under 50 in x and in y is a tap the
+    // menu takes; one that went 50 or more either way turned the wheel only.
+    struct Case {
+        Vec2 by;
+        bool opens;
+    } cases[] = {{{0, 0}, true},   {{49, -49}, true}, {{-49, 20}, true},
+                 {{50, 0}, false}, {{0, 50}, false},  {{-50, -10}, false}};
+    for (const Case& c : cases) {
+        UI_kongque* room = open();
+        ASSERT_NE(room, nullptr);
+        openList(UI_kongque::kCollar);
+        ASSERT_EQ(MenuLayer::homeMenuSprite, nullptr);
+        // Where the wheel lies under the menu button (as on a window where they meet), the
+        // button away from the wheel's centre button.
+        Node* layout = room->getPaletteLayout();
+        layout->stopAllActions();
+        Vec2 menu = at(MenuLayer::XMenuSprite);
+        Node* stage = layout->getParent();
+        Vec2 shift =
+            stage->convertToNodeSpace(menu - Vec2(60, 60)) - stage->convertToNodeSpace(at(palette()));
+        layout->setPosition(layout->getPosition() + shift);
+        Vec2 from = menu - c.by;
+        ASSERT_TRUE(GameOther::getIsClickNode(palette(), from, false)) << c.by.x << ", " << c.by.y;
+        harness().touchDown(from);
+        harness().touchMove(menu);
+        harness().touchUp(menu);
+        harness().seconds(1.2f);
+        EXPECT_EQ(MenuLayer::homeMenuSprite != nullptr, c.opens) << c.by.x << ", " << c.by.y;
+        // The room tucks its buttons away while the menu is open.
+        EXPECT_EQ(button(UI_kongque::kTail)->isVisible(), !c.opens) << c.by.x << ", " << c.by.y;
+    }
 }
 
 TEST_F(PeacockTest, TurningIntoAnotherSixthRecoloursTheLastTailSlotOrTheCollar) {

@@ -1,6 +1,7 @@
-// The treatment room: the tool gating, the blood, the ointment and the bandages, and the
-// crutch from the side panel (click, lock, reward badge).
+// The treatment room: the tool gating, his faces at each pick-up, the blood, the ointment and the bandages,
+// and the crutch from the side panel (click, lock, reward badge).
 #include <algorithm>
+#include <set>
 
 #include "engine/io/AssetPack.h"
 #include "game/host/ADManager.h"
@@ -90,6 +91,26 @@ TEST_F(TreatmentRoomTest, OnlyTheCurrentStepsToolsAreWhiteAndStartADrag) {
     harness().tap(at(tool(room, UI_zhiliao::kCrutch)));
     harness().seconds(0.5f);
     EXPECT_FALSE(room->getSidePanel()->isPanelIn());
+}
+
+TEST_F(TreatmentRoomTest, EachPickUpMakesHimReactOnceWithOneOfFiveFacesAndThenIdle) {
+    UI_zhiliao* room = open();
+    ASSERT_NE(room, nullptr);
+    const std::set<std::string> faces{"jingya", "beishangbianjingya", "beiyong biaoqing", "daijigaoxing",
+                                      "daijinaguobianweixiao"};
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        harness().touchDown(at(tool(room, UI_zhiliao::kSwab)));
+        ASSERT_NE(room->getDropTargetNode(), nullptr);
+        std::string face = room->getPatient()->getAnimationName(0);
+        EXPECT_TRUE(faces.count(face)) << face;
+        seen.insert(face);
+        harness().touchUp(at(tool(room, UI_zhiliao::kSwab)));
+        harness().seconds(1.7f);  // the longest face and the mix back
+        std::string idle = room->getPatient()->getAnimationName(0);
+        EXPECT_TRUE(idle == "daiji1" || idle == "daiji2") << "after " << face << ": " << idle;
+    }
+    EXPECT_EQ(seen, faces);
 }
 
 TEST_F(TreatmentRoomTest, TheTwelfthWipeTakesAMarkAndTheThirdMarkHandsOverTheTubes) {
