@@ -184,6 +184,10 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     };
     const size_t idat = firstIdat();
     ASSERT_GT(idat, 0u);
+    // The picture may compress into less than one chunk's worth: its checksum follows its data.
+    const size_t idatLength = size_t(good[idat]) << 24 | size_t(good[idat + 1]) << 16 |
+                              size_t(good[idat + 2]) << 8 | good[idat + 3];
+    ASSERT_LE(idat + 12 + idatLength, good.size());
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
@@ -193,7 +197,7 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
         {"the header's checksum", 29},
         {"the zlib header", idat + 8},
         {"compressed data", idat + 20},
-        {"the first IDAT's checksum", idat + 8 + 300},
+        {"the first IDAT's checksum", idat + 8 + idatLength},
         {"cut in the image data", 0, idat + 100},
         {"cut before the end chunk", 0, good.size() - 12},
         {"cut in the header", 0, 20},
