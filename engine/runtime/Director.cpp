@@ -97,6 +97,7 @@ void Director::tick(float dt) {
     ++_frames;
     _time += dt;
     AutoreleasePool::getInstance().clear();
+    TextureCache::getInstance().dropPurged();
 }
 
 void Director::drawFrame() {
