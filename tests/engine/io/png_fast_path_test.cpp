@@ -178,17 +178,15 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
 
 TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     const std::vector<uint8_t> good = encode(40, 30, true, PNG_ALL_FILTERS, 300);
-    auto firstIdat = [&good] {
-        for (size_t pos = 8; pos + 8 <= good.size();) {
-            const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 |
-                                  size_t(good[pos + 2]) << 8 | good[pos + 3];
-            if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) return pos;
-            pos += length + 12;
-        }
-        return size_t(0);
-    };
-    const size_t idat = firstIdat();
+    size_t idat = 0, idatLength = 0;
+    for (size_t pos = 8; pos + 8 <= good.size() && !idat;) {
+        const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 | size_t(good[pos + 2]) << 8 |
+                              good[pos + 3];
+        if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) idat = pos, idatLength = length;
+        pos += length + 12;
+    }
     ASSERT_GT(idat, 0u);
+    ASSERT_GT(idatLength, 20u);
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
@@ -198,7 +196,7 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
         {"the header's checksum", 29},
         {"the zlib header", idat + 8},
         {"compressed data", idat + 20},
-        {"the first IDAT's checksum", idat + 8 + 300},
+        {"the first IDAT's checksum", idat + 8 + idatLength},
         {"cut in the image data", 0, idat + 100},
         {"cut before the end chunk", 0, good.size() - 12},
         {"cut in the header", 0, 20},
