@@ -132,6 +132,11 @@ TEST(Premultiply, EveryColourAndAlphaMatchesTheOnePixelFormulaAtEveryRowLengthAn
     premultiplyRgbaRow(rgba.data(), out.data(), pixels);
     EXPECT_TRUE(out == expected);
 
+    // Shifted by one pixel, every vector step mixes two alphas (opaque or clear with others).
+    std::vector<uint32_t> shifted(pixels - 1);
+    premultiplyRgbaRow(rgba.data() + 4, shifted.data(), pixels - 1);
+    EXPECT_TRUE(std::equal(shifted.begin(), shifted.end(), expected.begin() + 1));
+
     std::vector<uint8_t> inPlace = rgba;
     premultiplyRgbaRow(inPlace.data(), reinterpret_cast<uint32_t*>(inPlace.data()), pixels);
     EXPECT_EQ(std::memcmp(inPlace.data(), expected.data(), rgba.size()), 0);
