@@ -111,6 +111,7 @@ void Director::drawFrame() {
 void Director::purgeCachedData() {
     SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     TextureCache::getInstance().removeUnusedTextures();
+    if (_renderer) _renderer->purgeCaches();
 }
 
 void Director::reset() {

@@ -192,6 +192,7 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     }
     ASSERT_GT(idat, 0u);
     ASSERT_GT(idatLength, 20u);
+    ASSERT_LE(idat + 12 + idatLength, good.size());
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
