@@ -2,9 +2,10 @@
 // draw as the game runs them, and beside each frame the same primitives composited straight
 // with pixman (a bilinear composite per picture over its box, a solid mask for tint and
 // opacity, no draw cache, no own span loop). Median and p99 over at least 600 frames of moving
-// content, the ratio of the medians, the longest update while the screen was built, and the
-// whole process's peak memory. Times are the thread's processor time; pin it to one core
-// (taskset -c N bench_screens) and repeat on a loaded machine.
+// content, the ratio of the medians, the longest update while the screen was built, the longest
+// of the screen's first draws (timed apart from the moment), the most the renderer's draw and
+// tint caches held, and the whole process's peak memory. Times are the thread's processor time;
+// pin it to one core (taskset -c N bench_screens) and repeat on a loaded machine.
 //
 // Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
