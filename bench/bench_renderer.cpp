@@ -346,9 +346,10 @@ void BM_SpanTurned(benchmark::State& state) {
     pixman_image_unref(src);
 }
 
-// An opaque background magnified to the frame's width (edges repeated, replacing the target), by
-// 0 the row-blending loop or 1 pixman's scaled bilinear path, over all 1920 rows or over 150
-// (which stay in the core's cache: the gap between the two is the memory traffic).
+// A background magnified to the frame's width by 0 the row-blending loop or 1 pixman's scaled
+// bilinear path, over all 1920 rows or over 150 (which stay in the core's cache: the gap between
+// the two is the memory traffic), replacing the target with the edges repeated or, third
+// argument 1, OVER it with no repeat.
 void BM_SpanScaled(benchmark::State& state) {
     const int sw = 600, sh = 1000;
     std::vector<uint32_t> picture(size_t(sw) * sh);
@@ -365,11 +366,12 @@ void BM_SpanScaled(benchmark::State& state) {
     pixman_transform_from_pixman_f_transform(&t, &ft);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    const bool over = state.range(2) == 1;
+    pixman_image_set_repeat(src, over ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
     BilinearOverSpan span;
     span.source = picture.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
     span.transform = t, span.target = frame.data(), span.targetStride = kWidth;
-    span.width = kWidth, span.height = int(state.range(1)), span.padEdges = true, span.replace = true;
+    span.width = kWidth, span.height = int(state.range(1)), span.padEdges = !over, span.replace = !over;
     for (auto _ : state) {
         if (state.range(0) == 0 && scaledSpanSupported(span))
             compositeBilinearScaled(span);
@@ -440,10 +442,12 @@ BENCHMARK(BM_SpanTurned)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SpanScaled)
-    ->Args({0, 1920})
-    ->Args({1, 1920})
-    ->Args({0, 150})
-    ->Args({1, 150})
+    ->Args({0, 1920, 0})
+    ->Args({1, 1920, 0})
+    ->Args({0, 150, 0})
+    ->Args({1, 150, 0})
+    ->Args({0, 1920, 1})
+    ->Args({1, 1920, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -56,8 +56,8 @@ AMBER_AVX2 void blendRows(const uint32_t* top, const uint32_t* bottom, int from,
 
 // Four target pixels from their blended neighbours: (left·(128 − dx) + right·dx) >> 14, the
 // turned loop's arithmetic, so the same bytes as pixman's.
-AMBER_AVX2 void blendFour(const uint64_t* blended, const int32_t* entry, const uint32_t* weights,
-                          __m256i opacity, bool faded, bool replace, uint32_t* out) {
+AMBER_AVX2 inline void blendFour(const uint64_t* blended, const int32_t* entry, const uint32_t* weights,
+                                 __m256i opacity, bool faded, bool replace, uint32_t* out) {
     // Each entry pair (left, right) regrouped channel by channel: l0 r0 l1 r1 l2 r2 l3 r3.
     const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9,
                                            2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
@@ -139,6 +139,9 @@ AMBER_AVX2 void compositeScaled(const BilinearOverSpan& s) {
         if (lo < 0) row[0] = s.padEdges ? row[-lo] : 0;               // column −1
         if (hi >= w) row[w - lo] = s.padEdges ? row[w - 1 - lo] : 0;  // column w
         uint32_t* out = s.target + size_t(s.y + r) * size_t(s.targetStride) + size_t(s.x);
+        // OVER reads the target: ask for the row after next while this one is drawn.
+        if (!s.replace && r + 2 < s.height)
+            spanavx2::prefetch(out + 2 * size_t(s.targetStride) + first, size_t(last - first) * 4);
         const uint64_t* blended = t.blended.data();
         int i = first;
         for (; i + 4 <= last; i += 4)
