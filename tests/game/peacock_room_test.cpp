@@ -95,6 +95,26 @@ TEST_F(PeacockTest, TheWheelTurnsAQuarterDegreePerUnitOfCombinedTravel) {
 }
 
 TEST_F(PeacockTest, AShortTouchOnTheWheelIsOfferedToTheMenuAndALongerOneIsNot) {
+    // The room open on the collar list, its wheel laid under the menu button (as on a window
+    // where they meet) with its centre at `centre` from the button; answers the button.
+    auto openWithWheelAt = [this](Vec2 centre) {
+        UI_kongque* room = open();
+        openList(UI_kongque::kCollar);
+        Node* layout = room->getPaletteLayout();
+        layout->stopAllActions();
+        Vec2 menu = at(MenuLayer::XMenuSprite);
+        Node* stage = layout->getParent();
+        layout->setPosition(layout->getPosition() + stage->convertToNodeSpace(menu + centre) -
+                            stage->convertToNodeSpace(at(palette())));
+        return menu;
+    };
+    auto touch = [this](Vec2 from, Vec2 to) {
+        ASSERT_TRUE(GameOther::getIsClickNode(palette(), from, false)) << from.x << ", " << from.y;
+        harness().touchDown(from);
+        harness().touchMove(to);
+        harness().touchUp(to);
+        harness().seconds(1.2f);
+    };
     // Released on the menu button: a touch that stayed under 50 in x and in y is a tap the
     // menu takes; one that went 50 or more either way turned the wheel only.
     struct Case {
@@ -103,29 +123,19 @@ TEST_F(PeacockTest, AShortTouchOnTheWheelIsOfferedToTheMenuAndALongerOneIsNot) {
     } cases[] = {{{0, 0}, true},   {{49, -49}, true}, {{-49, 20}, true},
                  {{50, 0}, false}, {{0, 50}, false},  {{-50, -10}, false}};
     for (const Case& c : cases) {
-        UI_kongque* room = open();
-        ASSERT_NE(room, nullptr);
-        openList(UI_kongque::kCollar);
+        Vec2 menu = openWithWheelAt(Vec2(-60, -60));
         ASSERT_EQ(MenuLayer::homeMenuSprite, nullptr);
-        // Where the wheel lies under the menu button (as on a window where they meet), the
-        // button away from the wheel's centre button.
-        Node* layout = room->getPaletteLayout();
-        layout->stopAllActions();
-        Vec2 menu = at(MenuLayer::XMenuSprite);
-        Node* stage = layout->getParent();
-        Vec2 shift =
-            stage->convertToNodeSpace(menu - Vec2(60, 60)) - stage->convertToNodeSpace(at(palette()));
-        layout->setPosition(layout->getPosition() + shift);
-        Vec2 from = menu - c.by;
-        ASSERT_TRUE(GameOther::getIsClickNode(palette(), from, false)) << c.by.x << ", " << c.by.y;
-        harness().touchDown(from);
-        harness().touchMove(menu);
-        harness().touchUp(menu);
-        harness().seconds(1.2f);
+        touch(menu - c.by, menu);
         EXPECT_EQ(MenuLayer::homeMenuSprite != nullptr, c.opens) << c.by.x << ", " << c.by.y;
         // The room tucks its buttons away while the menu is open.
         EXPECT_EQ(button(UI_kongque::kTail)->isVisible(), !c.opens) << c.by.x << ", " << c.by.y;
     }
+    // A touch that began on the wheel's centre button is no tap, even released near where the
+    // touch before it began.
+    Vec2 menu = openWithWheelAt(Vec2(-30, 0));
+    touch(menu + Vec2(-20, -40), menu + Vec2(-20, -100));
+    touch(menu + Vec2(-30, 0), menu);
+    EXPECT_EQ(MenuLayer::homeMenuSprite, nullptr);
 }
 
 TEST_F(PeacockTest, TurningIntoAnotherSixthRecoloursTheLastTailSlotOrTheCollar) {

@@ -3,11 +3,8 @@
 // (chest lock, "free" badges, choice), the comb's hand-over to a stand-in salon,
 // completion in either order of the tasks, and what the menu's photo leaves out.
 #include <algorithm>
-#include <array>
 #include <cmath>
 
-#include "engine/render/Image.h"
-#include "engine/render/RenderTexture.h"
 #include "engine/skeleton/Attachment.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -23,32 +20,18 @@
 #include "game/rooms/UI_alert.h"
 #include "game/rooms/UI_zhengli.h"
 #include "game/state/GameData.h"
+#include "tests/game/photo_support.h"
 #include "tests/game/scene_fixture.h"
 
 using namespace engine;
+using photo_test::drawn;
+using photo_test::pixel;
 using testing_support::SceneTest;
 
 namespace {
 
 int count(const std::vector<std::string>& names, const std::string& name) {
     return int(std::count(names.begin(), names.end(), name));
-}
-
-// The scene drawn now, and one of its pixels at a world point.
-RefPtr<Image> drawn(Node* scene) {
-    Size win = Director::getInstance()->getWinSize();
-    RefPtr<RenderTexture> target(RenderTexture::create(win.width, win.height));
-    target->beginWithClear(0, 0, 0, 0);
-    target->visit(scene);
-    target->end();
-    RefPtr<Image> image(target->newImage());
-    image->release();
-    return image;
-}
-std::array<uint8_t, 4> pixel(const Image* image, Vec2 world) {
-    int x = int(world.x), y = image->getHeight() - 1 - int(world.y);
-    const uint8_t* p = image->getData() + (size_t(y) * size_t(image->getWidth()) + size_t(x)) * 4;
-    return {p[0], p[1], p[2], p[3]};
 }
 
 // A salon that only records what the room gave it and lets every touch through.
