@@ -19,6 +19,11 @@ public:
     static Texture2D* create() { return createObject<Texture2D>(); }
     bool init() { return true; }
     bool initWithImage(const Image* image);
+    // Premultiplies the rectangle [x, x + w) × [y, y + h) (rows from the top, clipped to the
+    // texture) of `image` into the texture in place, giving the bytes initWithImage would there,
+    // and marks the texture changed. False, with nothing written, when the image is not of the
+    // texture's size.
+    bool updateFromImage(const Image* image, int x, int y, int w, int h);
     // An empty (transparent) texture of the given pixel size.
     bool initWithSize(int width, int height);
 

@@ -53,6 +53,8 @@ void DrawCoverManager::drawCoverData() {
     const Image* mask = getRangeImage();
     const int64_t r = getRadius();
     if (!canvas || !draw || r <= 0) return;
+    prepareDirty();
+    startMarking();
     const bool tables = prepareTables(r);
     uint8_t* to = canvas->getData();
     const uint8_t* from = draw->getData();
@@ -77,8 +79,10 @@ void DrawCoverManager::drawCoverData() {
                     &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))];
                 if (drawpixel::coverRun(to + offset, from + offset, weights,
                                         alignedMask ? mask->getData() + offset : nullptr, int(xb - xa + 1),
-                                        span.readable - (offset - span.offset)))
+                                        span.readable - (offset - span.offset))) {
+                    markDirtyOnce(span.rect);
                     changed = true;
+                }
                 return;
             }
             _runWeights.resize(size_t(span.count) + 7, drawpixel::CoverWeight{0.0f, 1.0f});
@@ -93,6 +97,7 @@ void DrawCoverManager::drawCoverData() {
             if (!any) return;
             drawpixel::coverRun(to + span.offset, from + span.offset, _runWeights.data(), nullptr, span.count,
                                 span.readable);
+            markDirtyOnce(span.rect);
             changed = true;
         });
     isChanged = changed;
@@ -105,7 +110,9 @@ void DrawCoverManager::onDrawCoverImage(DrawRect rect, int x, int y) {
     const int64_t d = distanceWithin(r, rect, x, y);
     const int64_t offset = paintOffset(x, y);
     if (d < 0 || offset < 0) return;
+    prepareDirty();
     drawpixel::cover(getInitImage()->getData() + offset, getDrawImage()->getData() + offset,
                      drawpixel::coverWeight(r, d));
+    markDirty(x, y, 1);
     isChanged = true;
 }

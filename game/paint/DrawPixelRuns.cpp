@@ -165,7 +165,7 @@ bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, 
 }
 
 static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
-               int pixels, size_t readable) {
+                      int pixels, size_t readable) {
     auto single = [&](int i) {
         if (mask && mask[4 * i + 3] == 0) return false;
         cover(canvas + 4 * i, draw + 4 * i, weights[i]);
