@@ -160,14 +160,26 @@ bool coversTarget(const PixelBox& box, const RenderTarget& target) {
     return box.x0 == 0 && box.y0 == 0 && box.x1 == target.width && box.y1 == target.height;
 }
 
+// The rows of `box` this pass may write (all of them unless the target is drawn in bands).
+PixelBox rowsOf(const PixelBox& box, const RenderTarget& target) {
+    return {box.x0, std::max(box.y0, target.rowsY0), box.x1, std::min(box.y1, target.rowsY1)};
+}
+
+// Coverage is rasterised from the box's top row, as for the whole draw, down to the last row
+// written: a band then gets exactly the coverage the whole mask would have in its rows.
+PixelBox maskRows(const PixelBox& box, const PixelBox& written) {
+    return {box.x0, box.y0, box.x1, written.y1};
+}
+
 }  // namespace
 
 void Compositor::resolveClear(RenderTarget& target) {
     if (!target.pendingClear) return;
     target.pendingClear = false;
-    if (target.image)
-        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32, 0, 0,
-                    target.width, target.height, target.clearPixel);
+    const int y0 = std::max(0, target.rowsY0), y1 = std::min(target.height, target.rowsY1);
+    if (target.image && y0 < y1)
+        pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32, 0, y0,
+                    target.width, y1 - y0, target.clearPixel);
 }
 
 pixman_image_t* Compositor::Scratch::get(pixman_format_code_t format, const PixelBox& box) {
@@ -235,12 +247,12 @@ void Compositor::foldThreshold(RenderTarget& target, pixman_image_t* alpha, cons
 }
 
 bool Compositor::prepareSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box,
-                               pixman_repeat_t repeat, bool coverage, bool antialias, uint8_t opacity,
-                               SourceSetup& out) {
+                               const PixelBox& maskBox, pixman_repeat_t repeat, bool coverage, bool antialias,
+                               uint8_t opacity, SourceSetup& out) {
     out.sampling = configureSource(image, toPixel, box, repeat);
     if (!out.sampling.ok) return false;
     if (coverage) {
-        out.mask = coverageMask(_triangles, box, antialias, opacity);
+        out.mask = coverageMask(_triangles, maskBox, antialias, opacity);
         return out.mask != nullptr;
     }
     if (opacity < 255) {
@@ -312,7 +324,8 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             return;
         }
         SourceSetup source;
-        if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source))
+        if (!prepareSource(image, toPixel, box, box, repeat, edges == Edges::Coverage, antialias, tint.a,
+                           source))
             return;
         const Sampling& sampling = source.sampling;
         pixman_image_t* mask = source.mask;
@@ -324,8 +337,14 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         return;
     }
 
+    // The rows written (all of the box unless drawn in bands); `dy` of them lie above.
+    const PixelBox part = rowsOf(box, target);
+    if (part.empty()) return;
+    const int dy = part.y0 - box.y0;
     SourceSetup source;
-    if (!prepareSource(image, toPixel, box, repeat, edges == Edges::Coverage, antialias, tint.a, source)) return;
+    if (!prepareSource(image, toPixel, box, maskRows(box, part), repeat, edges == Edges::Coverage, antialias,
+                       tint.a, source))
+        return;
     const Sampling& sampling = source.sampling;
     pixman_image_t* mask = source.mask;
     pixman_op_t op = operatorFor(blend);
@@ -355,17 +374,17 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         span.sourceHeight = pixman_image_get_height(image);
         span.transform = sampling.transform;
         span.sourceX = sampling.srcX;
-        span.sourceY = sampling.srcY;
+        span.sourceY = sampling.srcY + dy;
         span.target = pixman_image_get_data(target.image);
         span.targetStride = pixman_image_get_stride(target.image) / 4;
-        span.x = box.x0, span.y = box.y0, span.width = box.width(), span.height = box.height();
+        span.x = box.x0, span.y = part.y0, span.width = box.width(), span.height = part.height();
         span.opacity = tint.a;
         compositeBilinearOver(span);
         return;
     }
     if (white) {
-        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY, 0, 0, box.x0,
-                                 box.y0, box.width(), box.height());
+        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY + dy, 0, dy, box.x0,
+                                 part.y0, box.width(), part.height());
         return;
     }
     if (blend == BlendMode::Additive && edges != Edges::Coverage) {
@@ -373,18 +392,18 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         PixmanImage channels = solidImage(multiply255(tint.r, tint.a), multiply255(tint.g, tint.a),
                                           multiply255(tint.b, tint.a), tint.a, true);
         pixman_image_composite32(PIXMAN_OP_ADD, image, channels.get(), target.image, sampling.srcX,
-                                 sampling.srcY, 0, 0, box.x0, box.y0, box.width(), box.height());
+                                 sampling.srcY + dy, 0, 0, box.x0, part.y0, box.width(), part.height());
         return;
     }
     // OVER through a per-channel mask would also thin the destination's cover by channel, so
     // tint a copy of the texels first and composite that.
-    pixman_image_t* tinted = _colour.get(PIXMAN_a8r8g8b8, box);
+    pixman_image_t* tinted = _colour.get(PIXMAN_a8r8g8b8, part);
     if (!tinted) return;
     PixmanImage channels = solidImage(tint.r, tint.g, tint.b, 255, true);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY, 0, 0,
-                             0, 0, box.width(), box.height());
-    pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, 0, box.x0, box.y0, box.width(),
-                             box.height());
+    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY + dy, 0,
+                             0, 0, 0, box.width(), part.height());
+    pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, dy, box.x0, part.y0, box.width(),
+                             part.height());
 }
 
 void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B colour, BlendMode blend) {
@@ -422,6 +441,9 @@ void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B
         return;
     }
     if (colour.a == 0 && blend == BlendMode::Normal) return;
+    const PixelBox part = rowsOf(box, target);
+    if (part.empty()) return;
+    const int dy = part.y0 - box.y0;
     const bool replaces = upright && colour.a == 255 && blend == BlendMode::Normal;
     if (target.pendingClear) {
         if (replaces && coversTarget(box, target))
@@ -434,14 +456,14 @@ void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B
     if (replaces) {
         uint32_t pixel = 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
         pixman_fill(pixman_image_get_data(target.image), pixman_image_get_stride(target.image) / 4, 32,
-                    box.x0, box.y0, box.width(), box.height(), pixel);
+                    box.x0, part.y0, box.width(), part.height(), pixel);
         return;
     }
     PixmanImage solid = solidImage(r, g, b, colour.a);
-    pixman_image_t* mask = upright ? nullptr : coverageMask(_triangles, box, true, 255);
+    pixman_image_t* mask = upright ? nullptr : coverageMask(_triangles, maskRows(box, part), true, 255);
     if (!upright && !mask) return;
-    pixman_image_composite32(operatorFor(blend), solid.get(), mask, target.image, 0, 0, 0, 0, box.x0, box.y0,
-                             box.width(), box.height());
+    pixman_image_composite32(operatorFor(blend), solid.get(), mask, target.image, 0, 0, 0, dy, box.x0, part.y0,
+                             box.width(), part.height());
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -62,6 +63,10 @@ struct RenderTarget {
     uint32_t clearPixel = 0xff000000u;
     // Stencil: bounding box of the pixels touched so far (empty when x0 >= x1).
     int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+    // Colour: the rows [rowsY0, rowsY1) that may be written, when the target is drawn in
+    // horizontal bands by several threads. Every decision is still made from the whole draw,
+    // so each band gets exactly the pixels the whole draw would give its rows.
+    int rowsY0 = 0, rowsY1 = std::numeric_limits<int>::max();
     void markDirty(int x0, int y0, int x1, int y1);
 };
 
@@ -123,8 +128,10 @@ private:
     };
     // The one set-up of every image draw: the sampling and the edge mask (the coverage of
     // `_triangles` when `coverage`) or the solid opacity; false when there is nothing to draw.
-    bool prepareSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box, pixman_repeat_t repeat,
-                       bool coverage, bool antialias, uint8_t opacity, SourceSetup& out);
+    // The coverage mask covers `maskBox` (the box's top rows down to the last one written).
+    bool prepareSource(pixman_image_t* image, const Affine2D& toPixel, const PixelBox& box,
+                       const PixelBox& maskBox, pixman_repeat_t repeat, bool coverage, bool antialias,
+                       uint8_t opacity, SourceSetup& out);
 
     Scratch _mask, _bits, _colour, _alpha;
     std::vector<PointD> _triangles;

@@ -1,6 +1,7 @@
 #include "engine/render/DrawCache.h"
 
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace engine {
@@ -39,16 +40,8 @@ void DrawCache::nextFrame() {
 DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int originX, int originY) {
     const size_t bytes = size_t(width) * size_t(height) * 4;
     if (width <= 0 || height <= 0 || bytes > _byteBudget / 2) return nullptr;
-    if (auto it = _index.find(key); it != _index.end()) {
-        _bytes -= it->second->pixels.size() * 4;
-        _entries.erase(it->second);
-        _index.erase(it);
-    }
-    while (!_entries.empty() && _bytes + bytes > _byteBudget) {
-        _bytes -= _entries.back().pixels.size() * 4;
-        _index.erase(_entries.back().key);
-        _entries.pop_back();
-    }
+    if (auto it = _index.find(key); it != _index.end()) evict(it->second);
+    while (!_entries.empty() && _bytes + bytes > _byteBudget) evict(std::prev(_entries.end()));
     _entries.emplace_front();
     Entry& e = _entries.front();
     e.key = key;
@@ -66,8 +59,18 @@ DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int o
     return &e;
 }
 
+void DrawCache::evict(std::list<Entry>::iterator it) {
+    _bytes -= it->pixels.size() * 4;
+    _index.erase(it->key);
+    if (_keepEvicted)
+        _evicted.splice(_evicted.end(), _entries, it);
+    else
+        _entries.erase(it);
+}
+
 void DrawCache::clear() {
     _index.clear();
+    if (_keepEvicted) _evicted.splice(_evicted.end(), _entries);
     _entries.clear();
     _offered.clear();
     _offeredBefore.clear();

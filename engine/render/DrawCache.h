@@ -50,6 +50,13 @@ public:
     // A zeroed entry for `key` (null when it would not fit the budget at all).
     Entry* insert(const Key& key, int width, int height, int originX, int originY);
     void clear();
+    // While kept, entries pushed out stay allocated until dropEvicted (draws recorded earlier
+    // in the frame, composited later, still read them).
+    void keepEvicted(bool keep) {
+        _keepEvicted = keep;
+        if (!keep) dropEvicted();
+    }
+    void dropEvicted() { _evicted.clear(); }
     size_t size() const { return _entries.size(); }
     size_t bytes() const { return _bytes; }
 
@@ -61,6 +68,9 @@ private:
     std::unordered_map<Key, std::list<Entry>::iterator, Hash> _index;
     std::unordered_map<Key, bool, Hash> _offered, _offeredBefore;  // this frame, the one before
     size_t _bytes = 0, _byteBudget;
+    std::list<Entry> _evicted;
+    bool _keepEvicted = false;
+    void evict(std::list<Entry>::iterator it);
 };
 
 }  // namespace engine

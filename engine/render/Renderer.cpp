@@ -9,6 +9,7 @@
 #include "engine/render/Compositor.h"
 #include "engine/render/DrawCache.h"
 #include "engine/render/DrawRecord.h"
+#include "engine/render/FrameBands.h"
 #include "engine/render/Image.h"
 #include "engine/render/PixmanHandle.h"
 #include "engine/render/Texture2D.h"
@@ -148,6 +149,31 @@ struct Renderer::Impl {
     std::vector<Group> groups;
     bool loggedSelfDraw = false;
     std::function<void(const DrawRecord&)> listener;
+    std::unique_ptr<FrameBands> bands;  // null: one thread
+    bool inFrame = false;
+
+    // True while draws into the frame are kept for compositing in bands.
+    bool recording() const { return bands && inFrame && targets.size() == 1; }
+    // Composites the kept draws, before anything else reads or writes the frame or a texture.
+    void flush() {
+        if (!bands || bands->empty()) return;
+        bands->flush(targets.front().target);
+        drawCache.dropEvicted();
+        tints.dropEvicted();
+    }
+    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height, const Affine2D& toPixel,
+                   const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
+                   SourceHints hints) {
+        if (recording())
+            bands->addImage(image, width, height, toPixel, triangles, triangleCount, antialias, tint, blend,
+                            hints);
+        else
+            compositor.drawImage(target, image, width, height, toPixel, triangles, triangleCount, antialias, tint,
+                                 blend, hints);
+    }
+    void keep(const Texture2D* texture) {
+        if (recording()) bands->keep(const_cast<Texture2D*>(texture));
+    }
 
     // True when a listener wants to hear of draws into the current target (the frame).
     bool reporting() const {
@@ -302,9 +328,9 @@ struct Renderer::Impl {
         }
         SourceHints cached;
         cached.opaque = entry->opaque;
-        compositor.drawImage(target, entry->image.get(), entry->width, entry->height,
-                             Affine2D::translation(ix + entry->originX, iy + entry->originY), nullptr, 0,
-                             true, Color4B(255, 255, 255, opacity), BlendMode::Normal, cached);
+        drawImage(target, entry->image.get(), entry->width, entry->height,
+                  Affine2D::translation(ix + entry->originX, iy + entry->originY), nullptr, 0, true,
+                  Color4B(255, 255, 255, opacity), BlendMode::Normal, cached);
         return true;
     }
 
@@ -326,6 +352,7 @@ Renderer::~Renderer() = default;
 void Renderer::setFrameSize(const Size& size) {
     int w = framePixels(size.width), h = framePixels(size.height);
     if (w == _impl->width && h == _impl->height) return;
+    _impl->flush();
     _impl->width = w;
     _impl->height = h;
     _impl->ensureFrame();
@@ -346,9 +373,14 @@ void Renderer::beginFrame() {
     if (_impl->targets.size() > 1)
         log("render", "a frame began inside %zu unfinished targets; they were closed",
             _impl->targets.size() - 1);
+    _impl->flush();
     _impl->ensureFrame();
     _impl->resetTargets();
     _impl->drawCache.nextFrame();
+    _impl->inFrame = true;
+    // Draws kept for the bands may still read entries the caches push out meanwhile.
+    _impl->drawCache.keepEvicted(_impl->bands != nullptr);
+    _impl->tints.keepEvicted(_impl->bands != nullptr);
     RenderTarget& frame = _impl->targets.front().target;
     frame.pendingClear = true;
     frame.clearPixel = 0xff000000u;
@@ -364,6 +396,10 @@ void Renderer::endFrame() {
             _impl->targets.size() - 1);
         _impl->resetTargets();
     }
+    _impl->flush();
+    _impl->inFrame = false;
+    _impl->drawCache.keepEvicted(false);
+    _impl->tints.keepEvicted(false);
     Compositor::resolveClear(_impl->targets.front().target);
     runPendingWork();
 }
@@ -402,6 +438,8 @@ bool Renderer::pushTarget(Texture2D* texture) {
         log("render", "a texture is already being drawn into");
         return false;
     }
+    // The frame's kept draws may read this texture as it is now.
+    _impl->flush();
     Impl::Entry entry;
     entry.role = Impl::Role::Texture;
     entry.texture = texture;
@@ -446,6 +484,7 @@ bool Renderer::isDrawingInto(const Texture2D* texture) const {
 
 void Renderer::beginClip(float alphaThreshold, bool inverted) {
     Impl& m = *_impl;
+    m.flush();  // clipping is drawn on this thread, over the finished frame
     Impl::Clip clip;
     clip.inverted = inverted;
     clip.depth = m.targets.size();
@@ -552,6 +591,21 @@ void Renderer::setDrawListener(std::function<void(const DrawRecord&)> listener) 
     _impl->listener = std::move(listener);
 }
 
+void Renderer::setThreads(int count) {
+    count = std::clamp(count, 1, 64);
+    if (count == getThreads()) return;
+    _impl->flush();
+    _impl->bands = count > 1 ? std::make_unique<FrameBands>(count) : nullptr;
+    if (!_impl->bands) {
+        _impl->drawCache.keepEvicted(false);
+        _impl->tints.keepEvicted(false);
+    }
+}
+
+int Renderer::getThreads() const {
+    return _impl->bands ? _impl->bands->threads() : 1;
+}
+
 void Renderer::runPendingWork() {
     // Work queued while this runs waits for the next frame.
     std::vector<std::function<void()>> work;
@@ -618,8 +672,9 @@ void Renderer::drawTexture(const TexturedQuad& quad, const AffineTransform& worl
     PixmanImage holder;
     pixman_image_t* image = m.sourceFor(*texture, x0, y0, w, h, color, holder);
     if (!image) return;
-    m.compositor.drawImage(target, image, w, h, toPixel, nullptr, 0, true, Color4B(255, 255, 255, opacity),
-                           BlendMode::Normal, hints);
+    m.keep(texture);
+    m.drawImage(target, image, w, h, toPixel, nullptr, 0, true, Color4B(255, 255, 255, opacity),
+                BlendMode::Normal, hints);
 }
 
 void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& world, Color3B color, uint8_t opacity) {
@@ -637,8 +692,11 @@ void Renderer::drawSolidRect(const Rect& rect, const AffineTransform& world, Col
         _impl->setBounds(r, corners, 4);
         _impl->listener(r);
     }
-    _impl->compositor.fillQuad(target, corners, Color4B(color.r, color.g, color.b, opacity),
-                               BlendMode::Normal);
+    if (_impl->recording())
+        _impl->bands->addQuad(corners, Color4B(color.r, color.g, color.b, opacity), BlendMode::Normal);
+    else
+        _impl->compositor.fillQuad(target, corners, Color4B(color.r, color.g, color.b, opacity),
+                                   BlendMode::Normal);
 }
 
 void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* positions, const float* uvs,
@@ -694,6 +752,7 @@ void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* posi
 
     pixman_image_t* image = m.wholeImage(*texture);
     if (!image) return;
+    m.keep(texture);
     SourceHints hints;
     hints.opaque = texture->isOpaque();
     hints.transparentBorder = texture->hasTransparentBorder();
@@ -706,9 +765,8 @@ void Renderer::drawTexturedTriangles(const Texture2D* texture, const float* posi
         if (m.reporting())
             m.report(*texture, 0, 0, texW, texH, g.map, rgba, additive, m.trianglePoints.data() + g.first * 3,
                      g.count * 3);
-        m.compositor.drawImage(target, image, texW, texH, g.map,
-                               whole ? nullptr : m.trianglePoints.data() + g.first * 3, whole ? 0 : g.count,
-                               antialias, rgba, blend, hints);
+        m.drawImage(target, image, texW, texH, g.map, whole ? nullptr : m.trianglePoints.data() + g.first * 3,
+                    whole ? 0 : g.count, antialias, rgba, blend, hints);
     }
 }
 

@@ -81,6 +81,14 @@ public:
     // Told of every primitive drawn into the frame, before it is drawn (null: nobody).
     void setDrawListener(std::function<void(const DrawRecord&)> listener);
 
+    // Composites each frame in horizontal bands on `count` threads, this one included (1, the
+    // default: all on this thread). The frame has the same pixels either way. Draws into the
+    // frame are kept until the end of the frame, or until something that is not drawn in bands
+    // (drawing into a render texture, a clipping node) must see them finished; that is drawn
+    // on this thread. `count` is held within 1..64.
+    void setThreads(int count);
+    int getThreads() const;
+
     // --- Primitives the nodes' draw() calls -------------------------------------------
     // Colour multiplies the texels' colour channels; opacity 0..255.
     void drawTexture(const TexturedQuad& quad, const AffineTransform& world, Color3B color, uint8_t opacity);

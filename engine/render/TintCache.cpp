@@ -1,5 +1,7 @@
 #include "engine/render/TintCache.h"
 
+#include <iterator>
+
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -39,12 +41,16 @@ pixman_image_t* TintCache::get(const Texture2D& texture, int x, int y, int w, in
     // Evict from the old end, never the entry just made.
     while (_entries.size() > 1 && (_bytes > _byteBudget || _entries.size() > _maxEntries)) {
         _bytes -= _entries.back().pixels.size() * 4;
-        _entries.pop_back();
+        if (_keepEvicted)
+            _evicted.splice(_evicted.end(), _entries, std::prev(_entries.end()));
+        else
+            _entries.pop_back();
     }
     return _entries.front().image.get();
 }
 
 void TintCache::clear() {
+    if (_keepEvicted) _evicted.splice(_evicted.end(), _entries);
     _entries.clear();
     _bytes = 0;
 }

@@ -27,6 +27,13 @@ public:
     // The tinted copy of `texture`'s pixels in [x, x + w) × [y, y + h) (inside the texture),
     // valid until the next call; null for an empty rectangle.
     pixman_image_t* get(const Texture2D& texture, int x, int y, int w, int h, Color3B colour);
+    // While kept, entries pushed out stay allocated until dropEvicted (draws recorded earlier
+    // in the frame, composited later, still read them).
+    void keepEvicted(bool keep) {
+        _keepEvicted = keep;
+        if (!keep) dropEvicted();
+    }
+    void dropEvicted() { _evicted.clear(); }
     size_t size() const { return _entries.size(); }
     size_t bytes() const { return _bytes; }
     void clear();
@@ -41,6 +48,8 @@ private:
         PixmanImage image;
     };
     std::list<Entry> _entries;  // most recently used first
+    std::list<Entry> _evicted;
+    bool _keepEvicted = false;
     size_t _bytes = 0;
     size_t _byteBudget, _maxEntries;
 };
