@@ -70,7 +70,10 @@ AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const fl
         opened |= open;
         std::memcpy(canvas + 4 * i, &out, 32);
     }
-    for (int lane = 0; lane < 8; ++lane) any |= opened[lane] != 0;
+    // One test of the whole vector, rather than eight lane extractions, for every run.
+    uint64_t words[4];
+    std::memcpy(words, &opened, 32);
+    any |= (words[0] | words[1] | words[2] | words[3]) != 0;
     return std::min(i, pixels);
 }
 
