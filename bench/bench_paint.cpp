@@ -14,6 +14,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "game/paint/DrawImageManager.h"
+#include "game/paint/DrawPixelRuns.h"
 
 using namespace engine;
 
@@ -78,11 +79,12 @@ void sweep(BenchDraw& painter, DRAWTYPE type) {
     if (type == DRAW_CLEAR) painter.drawClearData();
 }
 
-// args: mode, dab count, masked
+// args: mode, dab count, masked, steps (1: the widest the processor has; 0: at most eight pixels)
 void BM_PaintSweep(benchmark::State& state) {
     const DRAWTYPE type = DRAWTYPE(state.range(0));
     const int count = int(state.range(1));
     Setup setup(type, state.range(2) != 0);
+    drawpixel::useWidestLanes(state.range(3) != 0);
     const std::vector<DrawRect> rects = dabs(count);
     for (auto _ : state) {
         setup.painter->drawList = rects;
@@ -90,14 +92,17 @@ void BM_PaintSweep(benchmark::State& state) {
         benchmark::DoNotOptimize(setup.canvas->getData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * dabPixels() * 4));
+    drawpixel::useWidestLanes(true);
 }
 BENCHMARK(BM_PaintSweep)
-    ->ArgNames({"mode", "dabs", "mask"})
-    ->Args({DRAW_COPY, 100, 0})
-    ->Args({DRAW_COPY, 100, 1})
-    ->Args({DRAW_COVER, 50, 0})
-    ->Args({DRAW_COVER, 50, 1})
-    ->Args({DRAW_CLEAR, 100, 0})
+    ->ArgNames({"mode", "dabs", "mask", "wide"})
+    ->Args({DRAW_COPY, 100, 0, 1})
+    ->Args({DRAW_COPY, 100, 1, 1})
+    ->Args({DRAW_COVER, 50, 0, 1})
+    ->Args({DRAW_COVER, 50, 0, 0})
+    ->Args({DRAW_COVER, 50, 1, 1})
+    ->Args({DRAW_COVER, 50, 1, 0})
+    ->Args({DRAW_CLEAR, 100, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The floor for a sweep of `dabs` dabs: one memcpy of the bytes it touches.

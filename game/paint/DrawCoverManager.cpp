@@ -24,8 +24,8 @@ bool DrawCoverManager::prepareTables(int64_t r) {
     if (r > kTableRadius) return false;
     const size_t row = size_t(2 * r + 1);
     _reach.assign(size_t(r + 1), 0);
-    // Seven spare entries at the end for the runs' last group of eight.
-    _rowWeights.assign(size_t(r + 1) * row + 7, drawpixel::CoverWeight{0.0f, 1.0f});
+    // Fifteen spare entries at the end for the runs' last group of sixteen.
+    _rowWeights.assign(size_t(r + 1) * row + 15, drawpixel::CoverWeight{0.0f, 1.0f});
     for (int64_t dy = 0; dy <= r; ++dy)
         for (int64_t dx = -r; dx <= r; ++dx) {
             const int64_t d = drawpixel::coverDistance(dx, dy);
@@ -85,7 +85,7 @@ void DrawCoverManager::drawCoverData() {
                 }
                 return;
             }
-            _runWeights.resize(size_t(span.count) + 7, drawpixel::CoverWeight{0.0f, 1.0f});
+            _runWeights.resize(size_t(span.count) + 15, drawpixel::CoverWeight{0.0f, 1.0f});
             bool any = false;
             for (int i = 0; i < span.count; ++i) {
                 const int x = span.x + i;
