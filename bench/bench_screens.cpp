@@ -10,6 +10,11 @@
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
 // painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
 // AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
+//
+// BM_Screen/<moment>_threadsN composites the same frames in bands on N threads (the renderer's
+// setThreads; AMBER_BENCH_THREADS=2,4 lists the counts). Their figure is wall time per frame,
+// `wall_median_ms` and `wall_p99_ms` (every variant reports them, the one-thread one too), and
+// they leave the direct path out; give them N cores (taskset -c 8-11 bench_screens).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <sys/resource.h>
@@ -157,7 +162,7 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
 // --- Playing a moment --------------------------------------------------------------------
 
 struct Figures {
-    std::vector<double> ours, update, direct;
+    std::vector<double> ours, update, direct, wall;
     double build = 0;  // longest update (ms) while the screen came up
     bool failed = false;
 };
@@ -224,7 +229,7 @@ int house(runner::Session& session) {
     return h->is_number() ? h->get<int>() : -1;
 }
 
-void playMoment(const Moment& m, Figures& f) {
+void playMoment(const Moment& m, int threads, Figures& f) {
     while (f.ours.size() < size_t(kFrames)) {
         fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
         fs::create_directories(data);
@@ -264,10 +269,11 @@ void playMoment(const Moment& m, Figures& f) {
         std::vector<engine::DrawRecord> records;
         DirectFrame direct;
         director->setDrawingEnabled(true);
+        director->getRenderer()->setThreads(threads);
         director->getRenderer()->setDrawListener([&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
         // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
-        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr;
+        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr || threads > 1;
         bool left = false;
         session.setTick([&](float dt) {
             if (left || f.ours.size() >= size_t(kFrames)) {
@@ -275,12 +281,14 @@ void playMoment(const Moment& m, Figures& f) {
                 return;
             }
             records.clear();
+            const auto wallStart = std::chrono::steady_clock::now();
             Clock::time_point start = Clock::now(), updated = start;
             director->setTickObserver([&](engine::Director::TickPhase phase) {
                 if (phase == engine::Director::TickPhase::Updated) updated = Clock::now();
             });
             director->tick(dt);
             Clock::time_point drawn = Clock::now();
+            f.wall.push_back(ms(std::chrono::steady_clock::now() - wallStart));
             director->setTickObserver(nullptr);
             if (!oursOnly) drawDirect(records, direct.image);
             Clock::time_point replayed = Clock::now();
@@ -289,7 +297,7 @@ void playMoment(const Moment& m, Figures& f) {
             f.direct.push_back(ms(replayed - drawn));
             if (m.leaveEnds && house(session) != startHouse) {
                 // That frame built the next screen: it belongs to the room's build, not the map.
-                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back();
+                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.wall.pop_back();
                 left = true;
             }
         });
@@ -300,6 +308,7 @@ void playMoment(const Moment& m, Figures& f) {
                 break;
             }
         director->getRenderer()->setDrawListener(nullptr);
+        director->getRenderer()->setThreads(1);
         session.setTick(nullptr);
         // AMBER_BENCH_SHOTS=DIR keeps a picture of each moment's last frame, to see what was timed.
         if (const char* shots = std::getenv("AMBER_BENCH_SHOTS"))
@@ -309,9 +318,9 @@ void playMoment(const Moment& m, Figures& f) {
     }
 }
 
-void BM_Screen(benchmark::State& state, const Moment* m) {
+void BM_Screen(benchmark::State& state, const Moment* m, int threads) {
     Figures f;
-    for (auto _ : state) playMoment(*m, f);
+    for (auto _ : state) playMoment(*m, threads, f);
     if (f.failed) {
         state.SkipWithError("the moment could not be reached");
         return;
@@ -324,6 +333,8 @@ void BM_Screen(benchmark::State& state, const Moment* m) {
     state.counters["pixman_median_ms"] = direct;
     state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
     state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    state.counters["wall_median_ms"] = percentile(f.wall, 0.5);
+    state.counters["wall_p99_ms"] = percentile(f.wall, 0.99);
     state.counters["build_ms"] = f.build;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -350,10 +361,18 @@ const bool kRegistered = [] {
     engine::LogRecord::getInstance().setEchoToStderr(false);
     std::string error;
     if (auto pack = runner::findDefaultPack()) runner::usePack(*pack, &error);
+    std::vector<int> threads{1};
+    std::istringstream counts(std::getenv("AMBER_BENCH_THREADS") ? std::getenv("AMBER_BENCH_THREADS") : "2,4");
+    for (std::string n; std::getline(counts, n, ',');)
+        if (std::atoi(n.c_str()) > 1) threads.push_back(std::atoi(n.c_str()));
     for (const Moment& m : kMoments)
-        benchmark::RegisterBenchmark(("BM_Screen/" + std::string(m.name)).c_str(), BM_Screen, &m)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        for (int t : threads) {
+            const std::string name =
+                "BM_Screen/" + std::string(m.name) + (t > 1 ? "_threads" + std::to_string(t) : "");
+            benchmark::RegisterBenchmark(name.c_str(), BM_Screen, &m, t)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);

@@ -60,7 +60,7 @@ int clampedInt(double v) {
 }  // namespace
 
 FrameBands::FrameBands(int threads) : _pool(threads) {
-    for (int i = 0; i < _pool.threads(); ++i) _bands.push_back(std::make_unique<Band>());
+    for (int i = 0; i < 2 * _pool.threads(); ++i) _bands.push_back(std::make_unique<Band>());
 }
 
 FrameBands::~FrameBands() {
@@ -109,6 +109,9 @@ void FrameBands::addImage(pixman_image_t* image, int width, int height, const Af
         op.pointCount = 4;
     }
     if (op.pointCount == 0) return;
+    const bool copied = toPixel.a == 1 && toPixel.b == 0 && toPixel.c == 0 && toPixel.d == 1 &&
+                        toPixel.tx == std::floor(toPixel.tx) && toPixel.ty == std::floor(toPixel.ty);
+    op.weight = copied && !triangles ? 1 : 3;
     bound(op, _points.data() + op.firstPoint, op.pointCount);
     if (!triangles) _points.resize(op.firstPoint);  // the corners were only for the bounds
     _ops.push_back(op);
@@ -131,7 +134,7 @@ void FrameBands::splitRows(int width, int height, int bands) {
     for (const Op& op : _ops) {
         const int y0 = std::clamp(op.y0, 0, height), y1 = std::clamp(op.y1, 0, height);
         if (y0 >= y1) continue;
-        const int64_t w = std::clamp(op.x1, 0, width) - std::clamp(op.x0, 0, width);
+        const int64_t w = int64_t(std::clamp(op.x1, 0, width) - std::clamp(op.x0, 0, width)) * op.weight;
         _rowCost[size_t(y0)] += w;
         _rowCost[size_t(y1)] -= w;
     }
@@ -177,7 +180,9 @@ void FrameBands::drawBand(int index, const RenderTarget& whole, const Pixels& fr
 
 void FrameBands::flush(RenderTarget& target) {
     if (!_ops.empty() && target.kind == RenderTarget::Kind::Colour && target.image) {
-        const int bands = std::clamp(std::min(_pool.threads(), target.height), 1, int(_bands.size()));
+        // Twice as many bands as threads, taken as threads come free: a thread that starts
+        // late or meets heavier rows than estimated holds the others up less.
+        const int bands = std::clamp(std::min(2 * _pool.threads(), target.height), 1, int(_bands.size()));
         splitRows(target.width, target.height, bands);
         const Pixels frame = pixelsOf(target.image);
         const RenderTarget whole = target;

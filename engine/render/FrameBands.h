@@ -27,6 +27,8 @@ public:
     FrameBands& operator=(const FrameBands&) = delete;
 
     int threads() const { return _pool.threads(); }
+    // Draws are about to be recorded: the workers get ready meanwhile.
+    void prepare() { _pool.prepare(); }
     bool empty() const { return _ops.empty(); }
 
     // Keeps `object` alive until the draws recorded so far are composited.
@@ -61,6 +63,7 @@ private:
         BlendMode blend = BlendMode::Normal;
         SourceHints hints;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels it may touch, a little wide
+        int weight = 1;                      // rough work per pixel: a resampled picture costs more
     };
     struct Band;
 

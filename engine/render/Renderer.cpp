@@ -378,6 +378,7 @@ void Renderer::beginFrame() {
     _impl->resetTargets();
     _impl->drawCache.nextFrame();
     _impl->inFrame = true;
+    if (_impl->bands) _impl->bands->prepare();
     // Draws kept for the bands may still read entries the caches push out meanwhile.
     _impl->drawCache.keepEvicted(_impl->bands != nullptr);
     _impl->tints.keepEvicted(_impl->bands != nullptr);
