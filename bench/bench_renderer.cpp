@@ -3,7 +3,8 @@
 // drawn by the renderer, and the same quads composited straight with pixman, side by side.
 // Compare the medians. A still frame lets the renderer draw its sprites from the draw cache;
 // the moving variant shifts every sprite by a fraction of a pixel each frame, so that nothing
-// is drawn from it (the worst case).
+// is drawn from it (the worst case). BM_SpanTurned times the span loop alone on turned parts
+// (the widest loop, the baseline, and pixman's own affine bilinear path on the same quads).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/render/BilinearSpan.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -273,8 +275,83 @@ void BM_DirectPixman(benchmark::State& state) {
     }
 }
 
+// Twelve turned, slightly magnified parts (an ellipse of texels in a transparent box, as a
+// skeleton's parts are) over a full frame, by the chosen loop: 0 the widest, 1 the baseline,
+// 2 pixman's general path.
+void BM_SpanTurned(benchmark::State& state) {
+    const int sw = 260, sh = 340;
+    std::vector<uint32_t> part(size_t(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            float dx = (x + 0.5f) / sw - 0.5f, dy = (y + 0.5f) / sh - 0.5f;
+            uint32_t a = dx * dx + dy * dy < 0.25f ? 255u : 0u;
+            if (a && (x + y) % 7 == 0) a = 160;  // some soft texels
+            const uint32_t c = uint32_t(x * 255 / sw) * a / 255;
+            part[size_t(y) * sw + x] = a ? (a << 24) | (c << 16) | ((a / 2) << 8) | (a - c / 2) : 0;
+        }
+    std::vector<uint32_t> frame(size_t(kWidth) * kHeight, 0xff336699u);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, part.data(), sw * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    struct Placed {
+        pixman_transform_t transform;
+        int x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    long pixels = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double angle = (7 + i * 23) * 3.14159265 / 180, scale = 1.1 + 0.05 * i;
+        AffineTransform m{float(std::cos(angle) * scale),  float(std::sin(angle) * scale),
+                          float(-std::sin(angle) * scale), float(std::cos(angle) * scale),
+                          float(80 + (i % 3) * 300),       float(100 + (i / 3) * 420)};
+        Rect box = m.apply(Rect(0, 0, float(sw), float(sh)));
+        Placed p;
+        p.x = std::max(0, int(std::floor(box.getMinX()))), p.y = std::max(0, int(std::floor(box.getMinY())));
+        p.w = std::min(kWidth, int(std::ceil(box.getMaxX()))) - p.x;
+        p.h = std::min(kHeight, int(std::ceil(box.getMaxY()))) - p.y;
+        AffineTransform inv = m.inverse();
+        pixman_f_transform ft{};
+        ft.m[0][0] = inv.a, ft.m[0][1] = inv.c, ft.m[0][2] = inv.tx;
+        ft.m[1][0] = inv.b, ft.m[1][1] = inv.d, ft.m[1][2] = inv.ty;
+        ft.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&p.transform, &ft);
+        placed.push_back(p);
+        pixels += long(sw * sh * scale * scale);
+    }
+    for (auto _ : state) {
+        for (const Placed& p : placed) {
+            if (state.range(0) == 2) {
+                pixman_image_set_transform(src, &p.transform);
+                pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, p.x, p.y, 0, 0, p.x, p.y, p.w,
+                                         p.h);
+                continue;
+            }
+            BilinearOverSpan span;
+            span.source = part.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
+            span.transform = p.transform, span.sourceX = p.x, span.sourceY = p.y;
+            span.target = frame.data(), span.targetStride = kWidth;
+            span.x = p.x, span.y = p.y, span.width = p.w, span.height = p.h;
+            compositeBilinearOver(span, state.range(0) == 0 ? SpanLoop::Best : SpanLoop::Baseline);
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    // Nanoseconds per pixel of the parts as drawn.
+    state.counters["ns_per_px"] = benchmark::Counter(
+        double(pixels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RendererMoving)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DirectPixman)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpanTurned)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);

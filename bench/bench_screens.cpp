@@ -64,6 +64,10 @@ struct Moment {
     const char* cycle;       // then this, measured, again and again (empty: strokes over the canvas)
     bool leaveEnds = false;  // the moment ends when the house changes (a new session goes on)
     const char* canvas = nullptr;  // strokes run over this painted node (else the biggest one)
+    // Blocks of the playthrough from a line starting with `first` to the next starting with `last`:
+    // all but the last such block are left out (the concert visited once, after every room).
+    const char* first = nullptr;
+    const char* last = nullptr;
 };
 
 const Moment kMoments[] = {
@@ -81,13 +85,51 @@ const Moment kMoments[] = {
      "move @tuochu_guanka3\nwait 0.3\nmove @kongque\nwait 0.3\nmove @weiba6\nwait 0.3\n"},
     {"treatment_closeup", "tap @paizi_F", "down @", "wait 0.45\n", ""},
     {"tidyup_tweezers", "tap @paizi_E", "shot tidyup_before", "down @_niezi_guanka4\nwait 0.3\n", ""},
+    {"totem_painting", "tap @paizi_C", "tap @yanse5_tuteng.png", "wait 0.3\ndown @xingzhuang_1_tuteng\n", "",
+     false, "xingzhuang_1_tuteng"},
+    // Every room done before the first visit: all four locks open, a burst each, one a second,
+    // and all four musicians are tapped into playing while the last bursts still turn.
+    {"concert_all_four", "tap @paizi_G", "expect /game/house == 6", "",
+     "wait 4.5\ntap @suo1\ntap @suo2\ntap @suo3\ntap @suo4\nwait 5.5\n", false, nullptr,
+     "# The concert:", "expect /missing == []"},
+    // Glitter rubbed until the bar is full, the stars burst and the peacock shows it off; then,
+    // while the show runs, the collar list (the wheel only comes out with it and the feathers)
+    // and the wheel turned to and fro, recolouring the collar.
+    {"peacock_wheel_glitter", "tap @paizi_D", "shot peacock_glitter", "wait 2\n",
+     "drag @_dounong1_guanka3.png @tuochu_guanka3 4.5\ntap @button1_guanka3\nwait 0.8\n"
+     "drag @zhizhen_guanka3 40 40 0.6\ndrag @zhizhen_guanka3 @button1_guanka3 0.6\n"
+     "tap @button4_guanka3\nwait 1.0\n"},
     {"salon_combing", "drag @gongju/shuzi_guanka4", "tap @xuanze1_guanka4",
      "wait 1.8\ndown @gongju_tuopan/shuzi_guanka4\nwait 0.3\n", ""},
 };
 
+// The playthrough with all but the last of `m`'s blocks left out.
+std::string playthroughFor(const Moment& m) {
+    const std::string full = runner::playthroughScript(false);
+    if (!m.first || !m.last) return full;
+    std::vector<std::string> lines;
+    std::istringstream in(full);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::vector<std::pair<size_t, size_t>> blocks;  // [first, last] line indexes
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind(m.first, 0) != 0) continue;
+        size_t j = i;
+        while (j < lines.size() && lines[j].rfind(m.last, 0) != 0) ++j;
+        blocks.emplace_back(i, j);
+        i = j;
+    }
+    std::string out;
+    for (size_t i = 0, b = 0; i < lines.size(); ++i) {
+        while (b < blocks.size() && blocks[b].second < i) ++b;
+        const bool dropped = b + 1 < blocks.size() && blocks[b].first <= i && i <= blocks[b].second;
+        if (!dropped) out += lines[i] + "\n";
+    }
+    return out;
+}
+
 // The playthrough up to the moment: what comes before `from`, and the rest (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Moment& m) {
-    std::istringstream in(runner::playthroughScript(false));
+    std::istringstream in(playthroughFor(m));
     std::string line, before, after;
     bool searching = false;
     while (std::getline(in, line)) {

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define AMBER_SPAN_AVX2 1
+#endif
 
 namespace engine {
 namespace {
@@ -171,9 +175,119 @@ inline bool footprintInside(const BilinearOverSpan& s, uint32_t fx, uint32_t fy)
     return px >= 0 && (px >> 16) + 1 < s.sourceWidth && py >= 0 && (py >> 16) + 1 < s.sourceHeight;
 }
 
+// A run of `n` pixels whose footprints lie wholly inside the picture, starting at 16.16 (fx, fy).
+using InteriorRun = void (*)(const BilinearOverSpan& s, uint32_t fx, uint32_t fy, uint32_t* out, int n);
+
+void interiorBaseline(const BilinearOverSpan& s, uint32_t fx, uint32_t fy, uint32_t* out, int n) {
+    const uint32_t ux = uint32_t(s.transform.matrix[0][0]), uy = uint32_t(s.transform.matrix[1][0]);
+    for (int i = 0; i < n; ++i, fx += ux, fy += uy) blendPixel<false>(s, fx, fy, out + i);
+}
+
+#if defined(AMBER_SPAN_AVX2)
+// Two pixels' texel pairs (channels regrouped l0 r0 l1 r1 …, top and bottom row) → their eight
+// channels in 32-bit lanes, with the weights of the two pixels `which` picks from wx and wy.
+__attribute__((target("avx2"))) inline __m256i blendTwo(__m128i top8, __m128i bottom8, __m256i wx, __m256i wy,
+                                                        __m256i which) {
+    const __m256i t16 = _mm256_cvtepu8_epi16(top8), b16 = _mm256_cvtepu8_epi16(bottom8);
+    const __m256i vertical = _mm256_add_epi16(
+        _mm256_slli_epi16(t16, kWeightBits),
+        _mm256_mullo_epi16(_mm256_sub_epi16(b16, t16), _mm256_permutevar8x32_epi32(wy, which)));
+    return _mm256_srli_epi32(_mm256_madd_epi16(vertical, _mm256_permutevar8x32_epi32(wx, which)),
+                             2 * kWeightBits);
+}
+
+// Two texels at p and two at q in one vector.
+__attribute__((target("avx2"))) inline __m128i pairOf(const uint32_t* p, const uint32_t* q) {
+    const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+    return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(q)));
+}
+
+// Four pixels at a time. The arithmetic is the one-pixel form's in 7-bit weights: the vertical
+// blend t·(128 − dy) + b·dy (written t·128 + (b − t)·dy, every value within 16 bits), then
+// left·(128 − dx) + right·dx in one multiply-add, >> 14. That is the one-pixel form's
+// Σ texel × (2·weight) >> 16 divided through by four, so the bytes agree. A group whose sixteen
+// texels are all transparent leaves the target as it is, as the formula would.
+__attribute__((target("avx2"))) void interiorAvx2(const BilinearOverSpan& s, uint32_t fx, uint32_t fy,
+                                                  uint32_t* out, int n) {
+    const uint32_t ux = uint32_t(s.transform.matrix[0][0]), uy = uint32_t(s.transform.matrix[1][0]);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    __m128i vx = _mm_add_epi32(_mm_set1_epi32(int(fx)), _mm_mullo_epi32(lanes, _mm_set1_epi32(int(ux))));
+    __m128i vy = _mm_add_epi32(_mm_set1_epi32(int(fy)), _mm_mullo_epi32(lanes, _mm_set1_epi32(int(uy))));
+    const __m128i stepX = _mm_set1_epi32(int(ux * 4u)), stepY = _mm_set1_epi32(int(uy * 4u));
+    const __m128i half = _mm_set1_epi32(kHalf), stride = _mm_set1_epi32(s.sourceStride);
+    const __m128i fraction = _mm_set1_epi32((1 << kWeightBits) - 1), whole = _mm_set1_epi32(1 << kWeightBits);
+    // Each texel pair (left, right) regrouped channel by channel: l0 r0 l1 r1 l2 r2 l3 r3.
+    const __m256i pairs = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4, 1, 5,
+                                           2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    const __m256i round = _mm256_set1_epi16(0x80), byteMax = _mm256_set1_epi16(0xff);
+    const __m256i opacity = _mm256_set1_epi16(short(s.opacity));
+    const bool faded = s.opacity != 255;
+    int i = 0;
+    for (; i + 4 <= n; i += 4, vx = _mm_add_epi32(vx, stepX), vy = _mm_add_epi32(vy, stepY)) {
+        const __m128i px = _mm_sub_epi32(vx, half), py = _mm_sub_epi32(vy, half);
+        const __m128i at =
+            _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(py, 16), stride), _mm_srai_epi32(px, 16));
+        // Plain loads of each pixel's two texel pairs: cheaper here than gathers.
+        const uint32_t* p0 = s.source + _mm_cvtsi128_si32(at);
+        const uint32_t* p1 = s.source + _mm_extract_epi32(at, 1);
+        const uint32_t* p2 = s.source + _mm_extract_epi32(at, 2);
+        const uint32_t* p3 = s.source + _mm_extract_epi32(at, 3);
+        __m256i t = _mm256_setr_m128i(pairOf(p0, p1), pairOf(p2, p3));
+        __m256i b = _mm256_setr_m128i(pairOf(p0 + s.sourceStride, p1 + s.sourceStride),
+                                      pairOf(p2 + s.sourceStride, p3 + s.sourceStride));
+        const __m256i any = _mm256_or_si256(t, b);
+        if (_mm256_testz_si256(any, any)) continue;
+        const __m128i dx = _mm_and_si128(_mm_srli_epi32(px, 16 - kWeightBits), fraction);
+        const __m128i dy = _mm_and_si128(_mm_srli_epi32(py, 16 - kWeightBits), fraction);
+        // Per pixel, in each 32-bit lane: (128 − dx, dx) and (dy, dy) as 16-bit pairs.
+        const __m256i wx =
+            _mm256_broadcastsi128_si256(_mm_or_si128(_mm_sub_epi32(whole, dx), _mm_slli_epi32(dx, 16)));
+        const __m256i wy = _mm256_broadcastsi128_si256(_mm_or_si128(dy, _mm_slli_epi32(dy, 16)));
+        t = _mm256_shuffle_epi8(t, pairs);
+        b = _mm256_shuffle_epi8(b, pairs);
+        const __m256i p01 = blendTwo(_mm256_castsi256_si128(t), _mm256_castsi256_si128(b), wx, wy, firstTwo);
+        const __m256i p23 =
+            blendTwo(_mm256_extracti128_si256(t, 1), _mm256_extracti128_si256(b, 1), wx, wy, lastTwo);
+        // Sixteen channels, pixels in order, each ≤ 255.
+        __m256i s16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(p01, p23), _MM_SHUFFLE(3, 1, 2, 0));
+        if (faded) {
+            const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(s16, opacity), round);
+            s16 = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
+        }
+        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+        __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)));
+        const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(alpha, byteMax)), round);
+        d16 = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
+        const __m256i sum = _mm256_add_epi16(d16, s16);  // packing saturates as the bytewise add does
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+    fx += uint32_t(i) * ux, fy += uint32_t(i) * uy;
+    for (; i < n; ++i, fx += ux, fy += uy) blendPixel<false>(s, fx, fy, out + i);
+}
+#endif
+
+InteriorRun pickInterior() {
+#if defined(AMBER_SPAN_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return interiorAvx2;
+#endif
+    return interiorBaseline;
+}
+
+const InteriorRun kBestInterior = pickInterior();
+
 }  // namespace
 
-void compositeBilinearOver(const BilinearOverSpan& s) {
+bool spanLoopIsWide() {
+    return kBestInterior != interiorBaseline;
+}
+
+void compositeBilinearOver(const BilinearOverSpan& s, SpanLoop loop) {
+    const InteriorRun interior = loop == SpanLoop::Best ? kBestInterior : interiorBaseline;
     const int32_t ux = s.transform.matrix[0][0], uy = s.transform.matrix[1][0];
     const int w = s.sourceWidth, h = s.sourceHeight;
     for (int row = 0; row < s.height; ++row) {
@@ -203,7 +317,10 @@ void compositeBilinearOver(const BilinearOverSpan& s) {
         uint32_t fx = at(first, x0, ux), fy = at(first, y0, uy);
         int i = first;
         for (; i < inFirst; ++i, fx += uint32_t(ux), fy += uint32_t(uy)) blendPixel<true>(s, fx, fy, out + i);
-        for (; i < inLast; ++i, fx += uint32_t(ux), fy += uint32_t(uy)) blendPixel<false>(s, fx, fy, out + i);
+        if (i < inLast) {
+            interior(s, fx, fy, out + i, inLast - i);
+            fx = at(inLast, x0, ux), fy = at(inLast, y0, uy), i = inLast;
+        }
         for (; i < last; ++i, fx += uint32_t(ux), fy += uint32_t(uy)) blendPixel<true>(s, fx, fy, out + i);
     }
 }

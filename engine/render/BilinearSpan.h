@@ -22,8 +22,14 @@ struct BilinearOverSpan {
     uint8_t opacity = 255;
 };
 
+// Which inner loop runs over the pixels inside the picture: the widest this processor has
+// (AVX2, picked once at start) or the SSE2 baseline, kept selectable for tests and benchmarks.
+enum class SpanLoop { Best, Baseline };
+
 // True when `transform` is affine (the last row 0 0 1).
 bool isAffine(const pixman_transform_t& transform);
-void compositeBilinearOver(const BilinearOverSpan& span);
+void compositeBilinearOver(const BilinearOverSpan& span, SpanLoop loop = SpanLoop::Best);
+// Whether SpanLoop::Best is wider than the baseline here.
+bool spanLoopIsWide();
 
 }  // namespace engine

@@ -67,6 +67,10 @@ Texture2D* AtlasPage::getTexture() const {
     return _texture.get();
 }
 
+void Atlas::loadPages() const {
+    for (const auto& page : _pages) page->getTexture();
+}
+
 Vec2 AtlasRegion::pageUV(float px, float py) const {
     float w = page && page->width > 0 ? float(page->width) : 1.0f;
     float h = page && page->height > 0 ? float(page->height) : 1.0f;

@@ -1,7 +1,8 @@
 #pragma once
 // A texture atlas (our JSON format, docs/formats/atlas.md): pages, one picture each, holding
 // named rectangles. Immutable once read and shared between skeletons; a page's texture is
-// loaded through the texture cache on first use. Main thread only.
+// loaded through the texture cache once, when a skeleton node is made from it (so that the
+// first draw is an ordinary one) or on first use. Main thread only.
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ public:
     const std::vector<std::unique_ptr<AtlasPage>>& getPages() const { return _pages; }
     const std::vector<AtlasRegion>& getRegions() const { return _regions; }
     const std::string& getSource() const { return _source; }
+    // Looks up every page's texture now (each page does so once).
+    void loadPages() const;
 
 private:
     std::string _source;

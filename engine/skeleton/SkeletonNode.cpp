@@ -42,6 +42,8 @@ bool SkeletonNode::init(const std::string& jsonFile, std::shared_ptr<const Atlas
 bool SkeletonNode::init(std::shared_ptr<const SkeletonData> data) {
     // A failed load was logged where it failed; the node stays empty, never null.
     _failed = !data;
+    // The pictures are decoded with the scene that makes the node, not inside its first draw.
+    if (data && data->atlas) data->atlas->loadPages();
     _skeleton = std::make_unique<Skeleton>(std::move(data));
     _state = std::make_unique<AnimationState>();
     return true;
@@ -125,7 +127,9 @@ Slot* SkeletonNode::findSlot(const std::string& name) const {
     return _skeleton->findSlot(name);
 }
 
-bool SkeletonNode::hasSlot(const std::string& name) const { return !_failed && _skeleton->hasSlot(name); }
+bool SkeletonNode::hasSlot(const std::string& name) const {
+    return !_failed && _skeleton->hasSlot(name);
+}
 
 bool SkeletonNode::setSkin(const std::string& name) {
     return !_failed && _skeleton->setSkin(name);

@@ -4,7 +4,8 @@
 // world transforms; it draws region and mesh attachments in draw order, tinted by the slot
 // colour × the node's displayed colour and opacity. The skeleton's origin is the node's
 // origin (content size stays 0). A missing or broken file gives an empty node (no bones, no
-// slots, nothing drawn) after one log line. Unknown animation, skin, slot, bone or
+// slots, nothing drawn) after one log line. Its atlas pages are loaded when it is made, so
+// that its first draw decodes nothing. Unknown animation, skin, slot, bone or
 // attachment names do nothing, answer null / false and are reported missing as
 // "animation", "skin", … with "skeleton/name". Main thread only.
 #include <functional>

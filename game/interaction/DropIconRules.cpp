@@ -35,6 +35,9 @@ constexpr Tilt kMakeupTilts[] = {
     {Match::Contains, "eyebrowpencil", -45}, {Match::Contains, "eyeliner_pencil", -40},
     {Match::Contains, "browbrush", -35},     {Match::Contains, "yinni_brush", -30},
     {Match::Contains, "lipstick", -30},
+    // Its tip is worked out for a brush slanted by 45 degrees; held upright, the shadow would
+    // land beside the bristles.
+    {Match::Contains, "eye_shadow_brush", -45},
 };
 
 constexpr Tilt kOtherTilts[] = {

@@ -21,10 +21,8 @@ void DrawClearManager::drawClearData() {
 }
 
 void DrawClearManager::onDrawClearImage(int x, int y) {
-    Image* canvas = getInitImage();
-    const Image* draw = getDrawImage();
-    const int64_t offset = pixelOffset(canvas, x, y);
-    if (offset < 0 || !draw || size_t(offset) + 4 > draw->getDataLen()) return;
-    drawpixel::clear(canvas->getData() + offset, draw->getData() + offset);
+    const int64_t offset = paintOffset(x, y);
+    if (offset < 0) return;
+    drawpixel::clear(getInitImage()->getData() + offset, getDrawImage()->getData() + offset);
     isChanged = true;
 }

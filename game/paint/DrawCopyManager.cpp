@@ -41,10 +41,8 @@ void DrawCopyManager::drawCopyData() {
 
 void DrawCopyManager::onDrawCopyImage(int x, int y) {
     if (!getIsRange(x, y)) return;
-    Image* canvas = getInitImage();
-    const Image* draw = getDrawImage();
-    const int64_t offset = pixelOffset(canvas, x, y);
-    if (offset < 0 || !draw || size_t(offset) + 4 > draw->getDataLen()) return;
-    drawpixel::copy(canvas->getData() + offset, draw->getData() + offset);
+    const int64_t offset = paintOffset(x, y);
+    if (offset < 0) return;
+    drawpixel::copy(getInitImage()->getData() + offset, getDrawImage()->getData() + offset);
     isChanged = true;
 }

@@ -103,10 +103,9 @@ void DrawCoverManager::onDrawCoverImage(DrawRect rect, int x, int y) {
     const int64_t r = getRadius();
     if (r <= 0) return;
     const int64_t d = distanceWithin(r, rect, x, y);
-    Image* canvas = getInitImage();
-    const Image* draw = getDrawImage();
-    const int64_t offset = pixelOffset(canvas, x, y);
-    if (d < 0 || offset < 0 || !draw || size_t(offset) + 4 > draw->getDataLen()) return;
-    drawpixel::cover(canvas->getData() + offset, draw->getData() + offset, drawpixel::coverWeight(r, d));
+    const int64_t offset = paintOffset(x, y);
+    if (d < 0 || offset < 0) return;
+    drawpixel::cover(getInitImage()->getData() + offset, getDrawImage()->getData() + offset,
+                     drawpixel::coverWeight(r, d));
     isChanged = true;
 }

@@ -57,8 +57,15 @@ uint8_t* DrawManager::pixelAt(Image* image, int x, int y) {
 
 bool DrawManager::getIsRange(int x, int y) const {
     if (!_rangeImage) return true;
-    const int64_t offset = pixelOffset(_rangeImage, x, y);
-    return offset < 0 || _rangeImage->getData()[offset + 3] != 0;
+    const uint8_t* pixel = pixelAt(static_cast<const Image*>(_rangeImage), x, y);
+    return !pixel || pixel[3] != 0;
+}
+
+int64_t DrawManager::paintOffset(int x, int y) const {
+    const uint8_t* pixel = pixelAt(static_cast<const Image*>(_initImage), x, y);
+    if (!pixel || !_drawImage) return -1;
+    const int64_t offset = pixel - _initImage->getData();
+    return size_t(offset) + 4 <= _drawImage->getDataLen() ? offset : -1;
 }
 
 void DrawManager::addSpriteTexture() {

@@ -46,7 +46,7 @@ public:
     engine::Image* getRangeImageIcon(const std::string& name);
 
     // Whether the mask lets canvas point (x, y) be painted: no mask, or a point the mask has no
-    // pixel for, passes; otherwise the mask's alpha there must be non-zero.
+    // pixel for (as pixelAt answers), passes; otherwise the mask's alpha there must be non-zero.
     bool getIsRange(int x, int y) const;
     // Shows the whole canvas on the sprite as a new texture when a pixel was written in the
     // last sweep.
@@ -79,6 +79,10 @@ public:
     engine::Sprite* getDrawSprite() const { return drawSprite.get(); }
 
 protected:
+    // The byte offset of canvas point (x, y) in the canvas and in the draw image when the point
+    // is on the canvas and the draw image holds a pixel there; else -1.
+    int64_t paintOffset(int x, int y) const;
+
     // The rectangles swept in the current tick.
     std::vector<DrawRect> drawList;
     // Rectangles from touches not swept yet, oldest first.

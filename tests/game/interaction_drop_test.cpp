@@ -107,6 +107,8 @@ TEST(DropIcon, TiltRulesFirstMatchWins) {
         {"browbrush1", true, -35},
         {"yinni_brush2", true, -30},
         {"lipstick3", true, -30},
+        {"eye_shadow_brush2", true, -45},
+        {"eye_shadow_brush2", false, std::nullopt},
         {"browbrush_eyebrowpencil", true, -45},  // listed first, so it wins
         {"lipstick_eyeliner_pencil", true, -40},
         {"brush6_mask", true, std::nullopt},  // not a makeup rule

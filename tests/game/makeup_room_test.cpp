@@ -224,6 +224,36 @@ TEST_F(MakeUpTest, ALipstickRevealsItsMouthAlongTheTipAndASecondPassChangesNothi
     EXPECT_EQ(canvasBytes("mouth_kongbai.png"), after);
 }
 
+TEST_F(MakeUpTest, EveryBrushPaintsNearTheTopEndOfTheSlantedBrushInTheHand) {
+    MakeUpMediator* room = open();
+    ASSERT_NE(room, nullptr);
+    // The tip may sit a few units inside the bristles (the brow and shadow brushes, the blush
+    // brush), never beside the brush.
+    struct Case {
+        int page;
+        const char* pageName;
+        const char* tool;
+    } cases[] = {{1, "page2", "eyebrowpencil2_g2"}, {3, "page4", "browbrush2_1"},
+                 {5, "page6", "yinni_brush2"},      {7, "page8", "lipstick2"},
+                 {9, "page10", "eye_shadow_brush2"}};
+    const float inside = 25.0f * GameOther::getWindowSmallScale();
+    int page = 0;
+    for (const Case& c : cases) {
+        turnPages(c.page - page);
+        page = c.page;
+        Node* tool = item(room, c.pageName, c.tool);
+        ASSERT_NE(tool, nullptr) << c.tool;
+        harness().touchDown(at(tool));
+        harness().seconds(0.45f);
+        Sprite* icon = room->getDropIcon();
+        ASSERT_NE(icon, nullptr) << c.tool;
+        Vec2 tip = makeup_tools::tipOf(*makeup_tools::toolFor(c.tool), at(tool), icon);
+        EXPECT_LT(tip.distance(at(tool) + topOf(icon)), inside) << c.tool;
+        harness().touchUp(at(tool));
+        harness().seconds(0.6f);
+    }
+}
+
 TEST_F(MakeUpTest, EachPaintingToolPaintsItsOwnCanvasOnly) {
     MakeUpMediator* room = open();
     ASSERT_NE(room, nullptr);

@@ -201,13 +201,15 @@ TEST(PaintBrush, ShortOrMissingPicturesAreNeverReadPastTheirData) {
             EXPECT_EQ(brush.pointsNot(kBlack).size(), c.paintedPoints) << c.what << " mode " << type;
         }
     // A mask of a single transparent pixel, addressed with its own width and height: it
-    // closes (0, 1), (1, 2), (2, 3) and (3, 4); every other point is past or before its data.
+    // closes (0, 1) only; every other point is beside, above or below its one pixel (not the
+    // pixel the bare offset formula would wrap (1, 2) or (2, 3) onto).
     Brush brush(6, 4, kBlack, kWhite);
     RefPtr<Image> tiny = makeImage(1, 1, solid(kBlack));
     brush.draw->setRangeImage(tiny.get());
     brush.sweep(DRAW_COPY, {box(0, 5, 1, 4)}, 3);
-    EXPECT_EQ(brush.pointsNot(kBlack).size(), 20u);
-    EXPECT_EQ(brush.at(2, 3), kBlack);
+    EXPECT_EQ(brush.pointsNot(kBlack).size(), 23u);
+    EXPECT_EQ(brush.at(0, 1), kBlack);
+    EXPECT_EQ(brush.at(2, 3), kWhite);
     // No canvas or no draw image at all: nothing happens.
     brush.draw->setDrawImage(nullptr);
     brush.sweep(DRAW_CLEAR, {box(0, 5, 1, 4)}, 3);
@@ -230,6 +232,34 @@ TEST(PaintBrush, CoverWithoutARadiusOrBeyondItPaintsNothing) {
         EXPECT_TRUE(brush.pointsNot(kBlack).empty()) << c.radius;
         EXPECT_FALSE(brush.draw->getIsChanged()) << c.radius;
     }
+}
+
+// The one-point routines paint a point only when it is on the canvas (0 ≤ x < W, 0 < y ≤ H),
+// like the sweep: a point just right of a row must not land on the next row's first pixel.
+TEST(PaintBrush, OnePointRoutinesRefusePointsOffTheCanvas) {
+    Harness harness;
+    struct Case {
+        int x, y;
+        bool painted;
+    } cases[] = {
+        {0, 1, true},   {3, 1, true},  {0, 3, true},  {3, 3, true},   // the corners
+        {4, 2, false},  {4, 3, false},                                // x = W: would be (0, y − 1)
+        {-1, 2, false}, {-1, 1, false},                               // x = −1: would be (W − 1, y + 1)
+        {0, 0, false},  {2, 4, false},  {5, 1, false}, {-4, 3, false},
+    };
+    for (DRAWTYPE type : {DRAW_COPY, DRAW_COVER, DRAW_CLEAR})
+        for (const Case& c : cases) {
+            Brush brush(4, 3, kBlack, kWhite);
+            brush.draw->setRadius(10);
+            const DrawRect rect = dab(c.x, c.y, 10);
+            if (type == DRAW_COPY) brush.draw->onDrawCopyImage(c.x, c.y);
+            if (type == DRAW_COVER) brush.draw->onDrawCoverImage(rect, c.x, c.y);
+            if (type == DRAW_CLEAR) brush.draw->onDrawClearImage(c.x, c.y);
+            const std::vector<std::pair<int, int>> expected =
+                c.painted ? std::vector<std::pair<int, int>>{{c.x, c.y}} : std::vector<std::pair<int, int>>{};
+            EXPECT_EQ(brush.pointsNot(kBlack), expected) << "mode " << type << " (" << c.x << "," << c.y << ")";
+            EXPECT_EQ(brush.draw->getIsChanged(), c.painted) << "mode " << type << " (" << c.x << "," << c.y << ")";
+        }
 }
 
 // The sweep visits points in rows; the text's order is columns, point by point. Random

@@ -151,6 +151,7 @@ TEST(PaintMask, TestFollowsTheMaskAlpha) {
         {mask.get(), 1, 5, true},                                   // before it: addresses nothing either
         {smaller.get(), 1, 2, false}, {smaller.get(), 1, 3, true},  // above a smaller mask
         {smaller.get(), 3, 1, true},                                // right of its last pixel: past its data
+        {smaller.get(), 2, 2, true},  {mask.get(), -1, 3, true},    // beside a row: not the next row's pixel
         {empty.get(), 1, 1, true},
     };
     for (const Case& c : cases) {

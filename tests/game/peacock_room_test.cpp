@@ -4,6 +4,7 @@
 
 #include "engine/scene/LoadingBar.h"
 #include "game/host/ADManager.h"
+#include "game/interaction/GameOther.h"
 #include "game/interaction/SlotFlash.h"
 #include "game/rooms/UI_alert.h"
 #include "game/rooms/ZPMediator.h"
@@ -91,6 +92,50 @@ TEST_F(PeacockTest, TheWheelTurnsAQuarterDegreePerUnitOfCombinedTravel) {
     harness().touchUp(at(btn) + Vec2(60, 0));
     EXPECT_FLOAT_EQ(palette()->getRotation(), before);
     EXPECT_EQ(count(game().audio().played(), "buttonup.mp3"), 1);
+}
+
+TEST_F(PeacockTest, AShortTouchOnTheWheelIsOfferedToTheMenuAndALongerOneIsNot) {
+    // The room open on the collar list, its wheel laid under the menu button (as on a window
+    // where they meet) with its centre at `centre` from the button; answers the button.
+    auto openWithWheelAt = [this](Vec2 centre) {
+        UI_kongque* room = open();
+        openList(UI_kongque::kCollar);
+        Node* layout = room->getPaletteLayout();
+        layout->stopAllActions();
+        Vec2 menu = at(MenuLayer::XMenuSprite);
+        Node* stage = layout->getParent();
+        layout->setPosition(layout->getPosition() + stage->convertToNodeSpace(menu + centre) -
+                            stage->convertToNodeSpace(at(palette())));
+        return menu;
+    };
+    auto touch = [this](Vec2 from, Vec2 to) {
+        ASSERT_TRUE(GameOther::getIsClickNode(palette(), from, false)) << from.x << ", " << from.y;
+        harness().touchDown(from);
+        harness().touchMove(to);
+        harness().touchUp(to);
+        harness().seconds(1.2f);
+    };
+    // Released on the menu button: a touch that stayed under 50 in x and in y is a tap the
+    // menu takes; one that went 50 or more either way turned the wheel only.
+    struct Case {
+        Vec2 by;
+        bool opens;
+    } cases[] = {{{0, 0}, true},   {{49, -49}, true}, {{-49, 20}, true},
+                 {{50, 0}, false}, {{0, 50}, false},  {{-50, -10}, false}};
+    for (const Case& c : cases) {
+        Vec2 menu = openWithWheelAt(Vec2(-60, -60));
+        ASSERT_EQ(MenuLayer::homeMenuSprite, nullptr);
+        touch(menu - c.by, menu);
+        EXPECT_EQ(MenuLayer::homeMenuSprite != nullptr, c.opens) << c.by.x << ", " << c.by.y;
+        // The room tucks its buttons away while the menu is open.
+        EXPECT_EQ(button(UI_kongque::kTail)->isVisible(), !c.opens) << c.by.x << ", " << c.by.y;
+    }
+    // A touch that began on the wheel's centre button is no tap, even released near where the
+    // touch before it began.
+    Vec2 menu = openWithWheelAt(Vec2(-30, 0));
+    touch(menu + Vec2(-20, -40), menu + Vec2(-20, -100));
+    touch(menu + Vec2(-30, 0), menu);
+    EXPECT_EQ(MenuLayer::homeMenuSprite, nullptr);
 }
 
 TEST_F(PeacockTest, TurningIntoAnotherSixthRecoloursTheLastTailSlotOrTheCollar) {

@@ -1,7 +1,7 @@
 // The tidy-up room, played through touches: leaves riding on the girl and carried to the
 // tray, the crown's flight to the gloves and onto the cushion, the dress, the ornament list
-// (chest lock, "free" badges, choice), the comb's hand-over to a stand-in salon, and
-// completion in either order of the tasks.
+// (chest lock, "free" badges, choice), the comb's hand-over to a stand-in salon,
+// completion in either order of the tasks, and what the menu's photo leaves out.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "game/app/GameMain.h"
+#include "game/app/GameReaderManager.h"
 #include "game/app/GameReset.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/GameOther.h"
@@ -19,9 +20,12 @@
 #include "game/rooms/UI_alert.h"
 #include "game/rooms/UI_zhengli.h"
 #include "game/state/GameData.h"
+#include "tests/game/photo_support.h"
 #include "tests/game/scene_fixture.h"
 
 using namespace engine;
+using photo_test::drawn;
+using photo_test::pixel;
 using testing_support::SceneTest;
 
 namespace {
@@ -461,6 +465,51 @@ TEST_F(TidyUpTest, TheMenuTucksTheToolsAwayAndBringsThemBack) {
     EXPECT_TRUE(tool(room, "_dress_guanka4")->isVisible());
 }
 
+TEST_F(TidyUpTest, TheMenusPhotoLeavesOutTheToolsThePanelAndTheMenuAndPutsThemBack) {
+    // With the ornament list open the panel stays in while the menu unfolds; without it the
+    // tools have slid away. Either way the photo shows the room as it is without them.
+    for (bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen ? "ornament list open" : "tools out");
+        UI_zhengli* room = open();
+        ASSERT_NE(room, nullptr);
+        std::vector<Vec2> probes{at(tool(room, "_dress_guanka4")), at(tool(room, "_toushi1_g4"))};
+        if (listOpen) {
+            openList(room);
+            probes.push_back(at(GameReaderManager::getNodeFromParent(room->getSidePanel(), "quyu_touming")));
+        }
+        harness().tap(at(MenuLayer::XMenuSprite));
+        harness().seconds(1.2f);
+        ASSERT_NE(MenuLayer::photoMenuSprite, nullptr);
+        probes.push_back(at(MenuLayer::photoMenuSprite));
+        probes.push_back(at(MenuLayer::XMenuSprite));
+        EXPECT_EQ(room->getSidePanel()->isVisible(), listOpen);
+
+        // The screen as it is, and as it would be without the menu, the panel and the tools.
+        GameScene* scene = GameScene::gameScene;
+        RefPtr<Image> screen = drawn(scene);
+        std::vector<Node*> left{scene->getMenuLayer(), room->getSidePanel(), room->getToolLayer()};
+        std::vector<bool> shown;
+        for (Node* n : left) shown.push_back(n->isVisible());
+        for (Node* n : left) n->setVisible(false);
+        RefPtr<Image> bare = drawn(scene);
+        for (size_t i = 0; i < left.size(); ++i) left[i]->setVisible(shown[i]);
+
+        harness().tap(at(MenuLayer::photoMenuSprite));
+        ASSERT_NE(Director::getInstance()->getRunningScene()->getChildByTag(GameScene::kTagPhoto), nullptr);
+        RefPtr<Image> photo(PrintScreenManager::getInstance()->getPhotoTexture()->newImage());
+        photo->release();
+        int differ = 0;
+        for (Vec2 p : probes) {
+            EXPECT_EQ(pixel(photo.get(), p), pixel(bare.get(), p)) << p.x << ", " << p.y;
+            if (pixel(screen.get(), p) != pixel(bare.get(), p)) ++differ;
+        }
+        EXPECT_GE(differ, listOpen ? 3 : 2) << "probes where the screen showed what the photo leaves out";
+        // Back on the screen at once: the panel only slides out as the menu folds.
+        EXPECT_EQ(room->getSidePanel()->isVisible(), listOpen);
+        EXPECT_TRUE(scene->getMenuLayer()->isVisible());
+    }
+}
+
 TEST_F(TidyUpTest, AllFiveTasksCompleteTheRoomWhicheverComesLast) {
     for (bool hairstyleLast : {false, true}) {
         SCOPED_TRACE(hairstyleLast ? "hairstyle last" : "hairstyle first");
@@ -490,6 +539,30 @@ class TidyUpTallTest : public TidyUpTest {
 protected:
     TidyUpTallTest() : TidyUpTest(Size(1080, 1920)) {}
 };
+
+TEST_F(TidyUpTallTest, TheDressIsHeldAtTheSmallWindowScaleTheOtherToolsAtTheBigOne) {
+    UI_zhengli* room = open();
+    ASSERT_NE(room, nullptr);
+    struct Case {
+        const char* tool;
+        float scale;
+    } cases[] = {{"_dress_guanka4", GameOther::getWindowSmallScale()},
+                 {"_shoutao_guanka4", GameOther::getWindowBigScale()},
+                 {"_niezi_guanka4", GameOther::getWindowBigScale()}};
+    ASSERT_NE(cases[0].scale, cases[1].scale);
+    for (const Case& c : cases) {
+        Vec2 p = at(tool(room, c.tool));
+        harness().touchDown(p);
+        harness().touchMove(p + Vec2(4, 30));
+        ASSERT_NE(room->getDropIcon(), nullptr) << c.tool;
+        EXPECT_FLOAT_EQ(room->getDropIcon()->getScale(), c.scale) << c.tool;
+        harness().touchUp(p + Vec2(4, 30));
+        harness().seconds(0.6f);
+    }
+    // At that size it still dresses her.
+    giveDress(room);
+    EXPECT_TRUE(room->getTaskDone()[UI_zhengli::kDress]);
+}
 
 TEST_F(TidyUpTallTest, TheGuideArrowPointsAtTheCrownAndTheLeafOnATallScreen) {
     UI_zhengli* room = open();

@@ -1,16 +1,20 @@
-// The treatment room: the tool gating, the blood, the ointment and the bandages, and the
-// crutch from the side panel (click, lock, reward badge).
+// The treatment room: the tool gating, his faces at each pick-up, the photo, the blood, the ointment and the
+// bandages, and the crutch from the side panel (click, lock, reward badge).
 #include <algorithm>
+#include <set>
 
 #include "engine/io/AssetPack.h"
 #include "game/host/ADManager.h"
 #include "game/interaction/ListIconMediator.h"
 #include "game/rooms/UI_alert.h"
 #include "game/state/GameData.h"
+#include "tests/game/photo_support.h"
 #include "tests/game/treatment_fixture.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
+using photo_test::drawn;
+using photo_test::pixel;
 using treatment_test::TreatmentTest;
 
 namespace {
@@ -92,6 +96,26 @@ TEST_F(TreatmentRoomTest, OnlyTheCurrentStepsToolsAreWhiteAndStartADrag) {
     EXPECT_FALSE(room->getSidePanel()->isPanelIn());
 }
 
+TEST_F(TreatmentRoomTest, EachPickUpMakesHimReactOnceWithOneOfFiveFacesAndThenIdle) {
+    UI_zhiliao* room = open();
+    ASSERT_NE(room, nullptr);
+    const std::set<std::string> faces{"jingya", "beishangbianjingya", "beiyong biaoqing", "daijigaoxing",
+                                      "daijinaguobianweixiao"};
+    std::set<std::string> seen;
+    for (int i = 0; i < 30; ++i) {
+        harness().touchDown(at(tool(room, UI_zhiliao::kSwab)));
+        ASSERT_NE(room->getDropTargetNode(), nullptr);
+        std::string face = room->getPatient()->getAnimationName(0);
+        EXPECT_TRUE(faces.count(face)) << face;
+        seen.insert(face);
+        harness().touchUp(at(tool(room, UI_zhiliao::kSwab)));
+        harness().seconds(1.7f);  // the longest face and the mix back
+        std::string idle = room->getPatient()->getAnimationName(0);
+        EXPECT_TRUE(idle == "daiji1" || idle == "daiji2") << "after " << face << ": " << idle;
+    }
+    EXPECT_EQ(seen, faces);
+}
+
 TEST_F(TreatmentRoomTest, TheTwelfthWipeTakesAMarkAndTheThirdMarkHandsOverTheTubes) {
     UI_zhiliao* room = open();
     ASSERT_EQ(room->getBloodSlots().size(), 3u);
@@ -159,6 +183,48 @@ TEST_F(TreatmentRoomTest, ThirteenStrokesCoverAScrapeAndOnlyACoveredScrapeTakesA
     EXPECT_EQ(room->getOintmentCount(), 0);
     EXPECT_FLOAT_EQ(alpha(slot(room, "1-1")), 1.0f);
     EXPECT_FALSE(tray->isVisible());  // nothing covered is left to bandage
+}
+
+TEST_F(TreatmentRoomTest, TheMenusPhotoLeavesOutTheTrayWhileItIsInAndItStaysAsItWas) {
+    for (bool trayIn : {true, false}) {
+        SCOPED_TRACE(trayIn ? "tray in" : "tray away");
+        UI_zhiliao* room = open();
+        ASSERT_NE(room, nullptr);
+        Node* tray = room->getStage()->getChildByName("tuopan_guanka5");
+        if (trayIn) {
+            for (int i = 0; i < 3; ++i) wipe(room, i);
+            cover(room, 0);
+            harness().seconds(0.6f);
+        }
+        ASSERT_EQ(tray->isVisible(), trayIn);
+        Vec2 bandageAt = at(tray->getChildByName("2bengdai_guanka5"));
+        harness().tap(at(MenuLayer::XMenuSprite));
+        harness().seconds(1.2f);
+        ASSERT_NE(MenuLayer::photoMenuSprite, nullptr);
+        std::vector<Vec2> probes{bandageAt, at(MenuLayer::photoMenuSprite)};
+
+        GameScene* scene = GameScene::gameScene;
+        RefPtr<Image> screen = drawn(scene);
+        std::vector<Node*> left{scene->getMenuLayer(), room->getToolLayer(), room->getSidePanel()->getPanel(),
+                                tray};
+        std::vector<bool> shown;
+        for (Node* n : left) shown.push_back(n->isVisible());
+        for (Node* n : left) n->setVisible(false);
+        RefPtr<Image> bare = drawn(scene);
+        for (size_t i = 0; i < left.size(); ++i) left[i]->setVisible(shown[i]);
+
+        harness().tap(at(MenuLayer::photoMenuSprite));
+        ASSERT_NE(Director::getInstance()->getRunningScene()->getChildByTag(GameScene::kTagPhoto), nullptr);
+        RefPtr<Image> photo(PrintScreenManager::getInstance()->getPhotoTexture()->newImage());
+        photo->release();
+        for (Vec2 p : probes) EXPECT_EQ(pixel(photo.get(), p), pixel(bare.get(), p)) << p.x << ", " << p.y;
+        EXPECT_EQ(pixel(screen.get(), bandageAt) != pixel(bare.get(), bandageAt), trayIn)
+            << "the bandage on the tray is on the screen exactly while the tray is in";
+        EXPECT_EQ(tray->isVisible(), trayIn);
+        harness().key(EventKeyboard::KeyCode::KEY_BACK);
+        harness().frames(2);
+        EXPECT_EQ(tray->isVisible(), trayIn);
+    }
 }
 
 TEST_F(TreatmentRoomTest, ThreeBandagesHandOverTheScalpelAndOneBandageCoversOneOfTwoScrapes) {

@@ -1,6 +1,8 @@
 // Our bilinear OVER span loop against pixman itself: the same target bytes for turned,
 // scaled, mirrored and shifted pictures, with and without a solid opacity, over random
-// targets. Any drift in stepping, weights or rounding shows up as a differing byte.
+// targets, through the widest loop this processor has and through the baseline, for pictures
+// of scattered texels and for pictures with transparent holes (which the wide loop skips).
+// Any drift in stepping, weights or rounding shows up as a differing byte.
 #include <gtest/gtest.h>
 #include <pixman.h>
 
@@ -32,64 +34,74 @@ class BilinearSpan : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BilinearSpan, MatchesPixmanToTheByte) {
     const Case& k = GetParam();
-    std::mt19937 rng(uint32_t(k.angle * 1000 + k.scaleX * 77 + k.opacity));
-    const int sw = 37, sh = 23, tw = 96, th = 80;
-    std::vector<uint32_t> source(size_t(sw) * sh), ours(size_t(tw) * th), theirs;
-    for (uint32_t& p : source) p = randomPremultiplied(rng);
-    for (uint32_t& p : ours) p = randomPremultiplied(rng);
-    theirs = ours;
+    for (bool holes : {false, true})
+        for (engine::SpanLoop loop : {engine::SpanLoop::Best, engine::SpanLoop::Baseline}) {
+            SCOPED_TRACE(testing::Message() << (holes ? "holes" : "scattered") << ", "
+                                            << (loop == engine::SpanLoop::Best ? "best" : "baseline"));
+            std::mt19937 rng(uint32_t(k.angle * 1000 + k.scaleX * 77 + k.opacity));
+            const int sw = 37, sh = 23, tw = 96, th = 80;
+            std::vector<uint32_t> source(size_t(sw) * sh), ours(size_t(tw) * th), theirs;
+            for (uint32_t& p : source) p = randomPremultiplied(rng);
+            if (holes)  // blocks of 8 × 6 texels left transparent, one in three
+                for (int y = 0; y < sh; ++y)
+                    for (int x = 0; x < sw; ++x)
+                        if ((x / 8 + y / 6 * 2) % 3 == 0) source[size_t(y * sw + x)] = 0;
+            for (uint32_t& p : ours) p = randomPremultiplied(rng);
+            theirs = ours;
 
-    // Picture → target: scale, turn about the picture's centre, place in the target.
-    const double c = std::cos(k.angle), s = std::sin(k.angle);
-    const double a = c * k.scaleX, b = s * k.scaleX, cc = -s * k.scaleY, d = c * k.scaleY;
-    const double tx = tw / 2.0 + k.shiftX - (a * sw / 2 + cc * sh / 2), ty = th / 2.0 + k.shiftY - (b * sw / 2 + d * sh / 2);
-    const double det = a * d - b * cc;
-    pixman_f_transform ft{};
-    ft.m[0][0] = d / det, ft.m[0][1] = -cc / det, ft.m[0][2] = (cc * ty - d * tx) / det;
-    ft.m[1][0] = -b / det, ft.m[1][1] = a / det, ft.m[1][2] = (b * tx - a * ty) / det;
-    ft.m[2][2] = 1;
-    pixman_transform_t fixed;
-    ASSERT_TRUE(pixman_transform_from_pixman_f_transform(&fixed, &ft));
+            // Picture → target: scale, turn about the picture's centre, place in the target.
+            const double c = std::cos(k.angle), s = std::sin(k.angle);
+            const double a = c * k.scaleX, b = s * k.scaleX, cc = -s * k.scaleY, d = c * k.scaleY;
+            const double tx = tw / 2.0 + k.shiftX - (a * sw / 2 + cc * sh / 2),
+                         ty = th / 2.0 + k.shiftY - (b * sw / 2 + d * sh / 2);
+            const double det = a * d - b * cc;
+            pixman_f_transform ft{};
+            ft.m[0][0] = d / det, ft.m[0][1] = -cc / det, ft.m[0][2] = (cc * ty - d * tx) / det;
+            ft.m[1][0] = -b / det, ft.m[1][1] = a / det, ft.m[1][2] = (b * tx - a * ty) / det;
+            ft.m[2][2] = 1;
+            pixman_transform_t fixed;
+            ASSERT_TRUE(pixman_transform_from_pixman_f_transform(&fixed, &ft));
 
-    const int bx = 5, by = 3, bw = tw - 9, bh = th - 7;  // a box smaller than the target
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, theirs.data(), tw * 4);
-    pixman_image_set_transform(src, &fixed);
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-    pixman_image_t* mask = nullptr;
-    if (k.opacity < 255) {
-        pixman_color_t colour{0, 0, 0, uint16_t(k.opacity * 257)};
-        mask = pixman_image_create_solid_fill(&colour);
-    }
-    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
+            const int bx = 5, by = 3, bw = tw - 9, bh = th - 7;  // a box smaller than the target
+            pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
+            pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, theirs.data(), tw * 4);
+            pixman_image_set_transform(src, &fixed);
+            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+            pixman_image_t* mask = nullptr;
+            if (k.opacity < 255) {
+                pixman_color_t colour{0, 0, 0, uint16_t(k.opacity * 257)};
+                mask = pixman_image_create_solid_fill(&colour);
+            }
+            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
 
-    BilinearOverSpan span;
-    span.source = source.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
-    span.transform = fixed, span.sourceX = bx, span.sourceY = by;
-    span.target = ours.data(), span.targetStride = tw;
-    span.x = bx, span.y = by, span.width = bw, span.height = bh;
-    span.opacity = uint8_t(k.opacity);
-    engine::compositeBilinearOver(span);
+            BilinearOverSpan span;
+            span.source = source.data(), span.sourceStride = sw, span.sourceWidth = sw,
+            span.sourceHeight = sh;
+            span.transform = fixed, span.sourceX = bx, span.sourceY = by;
+            span.target = ours.data(), span.targetStride = tw;
+            span.x = bx, span.y = by, span.width = bw, span.height = bh;
+            span.opacity = uint8_t(k.opacity);
+            engine::compositeBilinearOver(span, loop);
 
-    int differing = 0;
-    for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
-    EXPECT_EQ(differing, 0) << "pixels differing from pixman";
-    if (mask) pixman_image_unref(mask);
-    pixman_image_unref(dst);
-    pixman_image_unref(src);
+            int differing = 0;
+            for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
+            EXPECT_EQ(differing, 0) << "pixels differing from pixman";
+            if (mask) pixman_image_unref(mask);
+            pixman_image_unref(dst);
+            pixman_image_unref(src);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transforms, BilinearSpan,
-                         ::testing::Values(Case{0.0174533, 1, 1, 0.3, -0.2, 255},   // a degree
+                         ::testing::Values(Case{0.0174533, 1, 1, 0.3, -0.2, 255},  // a degree
                                            Case{0.7853982, 1, 1, 0, 0, 255},       // 45°
                                            Case{1.5707963, 1.3, 0.8, 2.5, 1.25, 255},
                                            Case{2.61799, 0.45, 0.6, -7.3, 4.1, 255},  // shrunk
                                            Case{-0.4, 2.7, 1.9, 0.01, -0.49, 255},    // magnified
                                            Case{3.14159265, -1, 1, 0, 0, 255},        // mirrored
                                            Case{0.2, 1, 1, 40, 30, 255},              // half outside
-                                           Case{0.9, 1.1, 1.1, 0.5, 0.5, 128},
-                                           Case{-2.2, 0.9, 1.4, -3, 2, 1},
+                                           Case{0.9, 1.1, 1.1, 0.5, 0.5, 128}, Case{-2.2, 0.9, 1.4, -3, 2, 1},
                                            Case{0, 1.5, 1.5, 0.37, 0.11, 200}));  // scaled only
 
 }  // namespace

@@ -237,3 +237,18 @@ TEST(SkeletonNode, FlipMirrorsTheDrawing) {
     EXPECT_EQ(render_test::hex(render_test::worldPixel(*flipped, 43, 16)), "000000ff");
     EXPECT_NE(render_test::hex(render_test::worldPixel(*flipped, 20, 16)), "000000ff");
 }
+
+// The page pictures are taken when the node is made, so the first draw decodes nothing: a
+// purge of unused textures between the build and that draw leaves them in place.
+TEST(SkeletonNode, PagesAreLoadedWithTheNodeNotInItsFirstDraw) {
+    Harness h(Size(64, 64));
+    registerStickPage();
+    SkeletonNode* node = stick();
+    node->setPosition(32, 8);
+    h.scene()->addChild(node);
+    TextureCache::getInstance().removeUnusedTextures();
+    EXPECT_TRUE(TextureCache::getInstance().getTextureForKey("skeleton-test/stick.png"));
+    node->update(0);
+    auto frame = render_test::drawFrame();
+    EXPECT_NE(render_test::hex(render_test::worldPixel(*frame, 43, 16)), "000000ff");
+}
