@@ -372,9 +372,11 @@ void BM_Screen(benchmark::State& state, const Moment* m, int threads) {
     state.counters["median_ms"] = ours;
     state.counters["p99_ms"] = percentile(f.ours, 0.99);
     state.counters["update_ms"] = percentile(f.update, 0.5);
-    state.counters["pixman_median_ms"] = direct;
-    state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
-    state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    if (threads == 1) {  // the threaded variants leave the direct path out
+        state.counters["pixman_median_ms"] = direct;
+        state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
+        state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    }
     state.counters["wall_median_ms"] = percentile(f.wall, 0.5);
     state.counters["wall_p99_ms"] = percentile(f.wall, 0.99);
     state.counters["build_ms"] = f.build;
