@@ -4,7 +4,8 @@
 // Compare the medians. A still frame lets the renderer draw its sprites from the draw cache;
 // the moving variant shifts every sprite by a fraction of a pixel each frame, so that nothing
 // is drawn from it (the worst case). BM_SpanTurned times the span loop alone on turned parts
-// (the widest loop, the baseline, and pixman's own affine bilinear path on the same quads).
+// (the widest loop, the baseline, and pixman's own affine bilinear path on the same quads),
+// BM_SpanScaled a magnified background through the row-blending loop and through pixman.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -343,6 +344,45 @@ void BM_SpanTurned(benchmark::State& state) {
     pixman_image_unref(src);
 }
 
+// An opaque background magnified to the frame's width (edges repeated, replacing the target), by
+// 0 the row-blending loop or 1 pixman's scaled bilinear path, over all 1920 rows or over 150
+// (which stay in the core's cache: the gap between the two is the memory traffic).
+void BM_SpanScaled(benchmark::State& state) {
+    const int sw = 600, sh = 1000;
+    std::vector<uint32_t> picture(size_t(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x)
+            picture[size_t(y) * sw + x] = 0xff000000u | uint32_t(x * 7 ^ y * 3) * 0x010101u;
+    std::vector<uint32_t> frame(size_t(kWidth) * kHeight);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, picture.data(), sw * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    pixman_f_transform ft{};
+    ft.m[0][0] = double(sw) / kWidth, ft.m[1][1] = double(sh) / kHeight, ft.m[2][2] = 1;
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &ft);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    BilinearOverSpan span;
+    span.source = picture.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
+    span.transform = t, span.target = frame.data(), span.targetStride = kWidth;
+    span.width = kWidth, span.height = int(state.range(1)), span.padEdges = true, span.replace = true;
+    for (auto _ : state) {
+        if (state.range(0) == 0 && scaledSpanSupported(span))
+            compositeBilinearScaled(span);
+        else
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth,
+                                     int(state.range(1)));
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["ns_per_px"] =
+        benchmark::Counter(double(kWidth) * double(state.range(1)) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -352,6 +392,14 @@ BENCHMARK(BM_SpanTurned)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpanScaled)
+    ->Args({0, 1920})
+    ->Args({1, 1920})
+    ->Args({0, 150})
+    ->Args({1, 150})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

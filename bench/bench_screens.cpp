@@ -9,7 +9,8 @@
 // Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
 // painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
-// AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens).
+// AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens);
+// AMBER_BENCH_FRAMES=DIR writes each moment's frames to DIR/NAME.csv.
 //
 // BM_Screen/<moment>_threadsN composites the same frames in bands on N threads (the renderer's
 // setThreads; AMBER_BENCH_THREADS=2,4 lists the counts). Their figure is wall time per frame,
@@ -54,7 +55,7 @@ struct Clock {
 
 namespace {
 
-constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600;
+constexpr int kWidth = 1080, kHeight = 1920, kFrames = 600, kFirstDraws = 3;
 
 struct Moment {
     const char* name;
@@ -205,7 +206,10 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
 
 struct Figures {
     std::vector<double> ours, update, direct, wall;
-    double build = 0;  // longest update (ms) while the screen came up
+    std::vector<int> play;  // which play of the moment each frame came from (0, 1, …)
+    double build = 0;       // longest update (ms) while the screen came up
+    double firstDraws = 0;  // longest of the screen's first drawn frames
+    size_t drawCache = 0, tintCache = 0;  // the most the renderer's caches held
     bool failed = false;
 };
 
@@ -272,7 +276,7 @@ int house(runner::Session& session) {
 }
 
 void playMoment(const Moment& m, int threads, Figures& f) {
-    while (f.ours.size() < size_t(kFrames)) {
+    for (int play = 0; f.ours.size() < size_t(kFrames); ++play) {
         fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
         fs::create_directories(data);
         runner::Session::Config config;
@@ -308,10 +312,20 @@ void playMoment(const Moment& m, int threads, Figures& f) {
         }
         f.build = std::max(f.build, longest);
 
-        std::vector<engine::DrawRecord> records;
-        DirectFrame direct;
+        // The screen's first draws fill the draw cache and the pictures' first uses (every
+        // picture drawn directly, then cached): timed apart, since in the game they come with the
+        // screen's build, not in the middle of its moment.
         director->setDrawingEnabled(true);
         director->getRenderer()->setThreads(threads);
+        session.setTick([&](float dt) {
+            Clock::time_point start = Clock::now();
+            director->tick(dt);
+            f.firstDraws = std::max(f.firstDraws, ms(Clock::now() - start));
+        });
+        session.frames(kFirstDraws);
+
+        std::vector<engine::DrawRecord> records;
+        DirectFrame direct;
         director->getRenderer()->setDrawListener([&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
         // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
@@ -319,6 +333,7 @@ void playMoment(const Moment& m, int threads, Figures& f) {
         bool left = false;
         session.setTick([&](float dt) {
             if (left || f.ours.size() >= size_t(kFrames)) {
+                director->setDrawingEnabled(false);  // the rest of the cycle is not timed
                 director->tick(dt);
                 return;
             }
@@ -337,9 +352,13 @@ void playMoment(const Moment& m, int threads, Figures& f) {
             f.ours.push_back(ms(drawn - start));
             f.update.push_back(ms(updated - start));
             f.direct.push_back(ms(replayed - drawn));
+            f.play.push_back(play);
+            const engine::Renderer::CacheUse use = director->getRenderer()->cacheUse();
+            f.drawCache = std::max(f.drawCache, use.drawBytes), f.tintCache = std::max(f.tintCache, use.tintBytes);
             if (m.leaveEnds && house(session) != startHouse) {
                 // That frame built the next screen: it belongs to the room's build, not the map.
-                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.wall.pop_back();
+                f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.play.pop_back();
+                f.wall.pop_back();
                 left = true;
             }
         });
@@ -380,9 +399,24 @@ void BM_Screen(benchmark::State& state, const Moment* m, int threads) {
     state.counters["wall_median_ms"] = percentile(f.wall, 0.5);
     state.counters["wall_p99_ms"] = percentile(f.wall, 0.99);
     state.counters["build_ms"] = f.build;
+    state.counters["first_draws_ms"] = f.firstDraws;
+    state.counters["draw_cache_MiB"] = double(f.drawCache) / (1 << 20);
+    state.counters["tint_cache_MiB"] = double(f.tintCache) / (1 << 20);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024;
+    // AMBER_BENCH_FRAMES=DIR writes every timed frame, to find the slow ones.
+    if (const char* dir = std::getenv("AMBER_BENCH_FRAMES")) {
+        if (FILE* out = std::fopen((fs::path(dir) / (std::string(m->name) + ".csv")).c_str(), "w")) {
+            std::fprintf(out, "play,frame,update_ms,draw_ms,pixman_ms\n");
+            for (size_t i = 0, n = 0; i < f.ours.size(); ++i, ++n) {
+                if (i > 0 && f.play[i] != f.play[i - 1]) n = 0;
+                std::fprintf(out, "%d,%zu,%.4f,%.4f,%.4f\n", f.play[i], n, f.update[i],
+                             f.ours[i] - f.update[i], f.direct[i]);
+            }
+            std::fclose(out);
+        }
+    }
 }
 
 // Start to the first drawn frame of the game, at 1080 × 1920.

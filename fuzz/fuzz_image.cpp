@@ -1,4 +1,5 @@
-// The PNG and JPEG decoders on arbitrary bytes; what decodes must survive a PNG round trip.
+// The PNG and JPEG decoders on arbitrary bytes; what decodes must survive a PNG round trip,
+// and the PNG fast path must give libpng's verdict and pixels.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -42,8 +43,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// decodePng (the fast path, libpng for the rest) against libpng alone.
+void checkFastPathAgainstLibpng(const uint8_t* data, size_t size) {
+    if (!engine::looksLikePng(data, size)) return;
+    std::vector<uint8_t> ours, theirs;
+    auto into = [](std::vector<uint8_t>& v) {
+        engine::PixelTarget target;
+        target.allocate = [&v](int, int, size_t bytes) {
+            v.assign(bytes, 0xa5);
+            return v.data();
+        };
+        return target;
+    };
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    std::string e1, e2;
+    const bool ok1 = engine::decodePng(data, size, into(ours), w1, h1, e1);
+    const bool ok2 = engine::decodePngGeneral(data, size, into(theirs), w2, h2, e2);
+    if (ok1 != ok2 || e1 != e2) __builtin_trap();
+    if (!ok1) return;
+    const size_t bytes = size_t(w1) * size_t(h1) * 4;
+    if (w1 != w2 || h1 != h2 || std::memcmp(ours.data(), theirs.data(), bytes) != 0) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (declaresHugePicture(data, size)) return 0;
+    checkFastPathAgainstLibpng(data, size);
     engine::Image image;
     if (!image.initWithImageData(data, size, "fuzz")) return 0;
     if (image.getDataLen() != size_t(image.getWidth()) * image.getHeight() * 4) __builtin_trap();

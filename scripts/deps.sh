@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [build|test]   (test adds the sanitizer, fuzzing and Xvfb tools)
 set -euo pipefail
 mode=${1:-build}
-pkgs=(cmake g++ make pkg-config libpixman-1-dev libpng-dev libjpeg-dev libpugixml-dev nlohmann-json3-dev
+pkgs=(cmake g++ make pkg-config libpixman-1-dev libpng-dev libdeflate-dev libjpeg-dev libpugixml-dev nlohmann-json3-dev
       libsdl2-dev libsdl2-mixer-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core)
 if [ "$mode" = test ]; then
     pkgs+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps)

@@ -41,15 +41,6 @@ void onMessage(j_common_ptr cinfo, int level) {
 
 void quiet(j_common_ptr) {}
 
-bool tryResize(std::vector<uint8_t>& v, size_t n) noexcept {
-    try {
-        v.resize(n);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // CMYK as Adobe writes it is inverted (0 = full ink); other writers store plain ink values.
 void cmykToRgba(uint8_t* p, size_t pixels, bool inverted) {
     for (size_t i = 0; i < pixels; ++i, p += 4) {
@@ -62,7 +53,8 @@ void cmykToRgba(uint8_t* p, size_t pixels, bool inverted) {
     }
 }
 
-bool decodeInto(JpegState& s, const uint8_t* data, size_t size, DecodedImage& out) {
+bool decodeInto(JpegState& s, const uint8_t* data, size_t size, const PixelTarget& target, int& outWidth,
+                int& outHeight) {
     s.cinfo.err = jpeg_std_error(&s.errors);
     s.errors.error_exit = onError;
     s.errors.emit_message = onMessage;
@@ -101,20 +93,23 @@ bool decodeInto(JpegState& s, const uint8_t* data, size_t size, DecodedImage& ou
         jpeg_destroy_decompress(&s.cinfo);
         return false;
     }
-    if (!tryResize(out.rgba, size_t(width) * height * 4)) {
+    const size_t pixels = size_t(width) * height;
+    uint8_t* out = target.allocate(int(width), int(height), pixels * 4);
+    if (!out) {
         std::snprintf(s.message, sizeof s.message, "out of memory");
         jpeg_destroy_decompress(&s.cinfo);
         return false;
     }
     while (s.cinfo.output_scanline < height) {
-        JSAMPROW row = out.rgba.data() + size_t(s.cinfo.output_scanline) * width * 4;
+        JSAMPROW row = out + size_t(s.cinfo.output_scanline) * width * 4;
         jpeg_read_scanlines(&s.cinfo, &row, 1);
     }
-    if (cmyk) cmykToRgba(out.rgba.data(), size_t(width) * height, s.cinfo.saw_Adobe_marker);
+    if (cmyk) cmykToRgba(out, pixels, s.cinfo.saw_Adobe_marker);
     jpeg_finish_decompress(&s.cinfo);
     jpeg_destroy_decompress(&s.cinfo);
-    out.width = int(width);
-    out.height = int(height);
+    if (target.premultiplied) premultiplyRgbaRow(out, reinterpret_cast<uint32_t*>(out), pixels);
+    outWidth = int(width);
+    outHeight = int(height);
     return true;
 }
 
@@ -124,16 +119,15 @@ bool looksLikeJpeg(const uint8_t* data, size_t size) {
     return data && size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
 }
 
-bool decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
-    out = DecodedImage();
+bool decodeJpeg(const uint8_t* data, size_t size, const PixelTarget& target, int& width, int& height,
+                std::string& error) {
     if (!looksLikeJpeg(data, size)) {
         error = "not a JPEG file";
         return false;
     }
     auto state = std::make_unique<JpegState>();  // jmp_buf and the decoder are large for a stack
     std::memset(state.get(), 0, sizeof *state);
-    if (decodeInto(*state, data, size, out)) return true;
-    out = DecodedImage();
+    if (decodeInto(*state, data, size, target, width, height)) return true;
     error = state->message;
     return false;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/io/ImageCodecs.h"
+#include "engine/io/PngFastPath.h"
 
 namespace engine {
 namespace {
@@ -67,7 +68,8 @@ bool tryResize(std::vector<T>& v, size_t n) noexcept {
     }
 }
 
-bool decodeInto(PngState& state, DecodedImage& out, std::vector<png_bytep>& rows) {
+bool decodeInto(PngState& state, const PixelTarget& target, int& outWidth, int& outHeight,
+                std::vector<png_bytep>& rows) {
     png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &state, onError, onWarning, nullptr,
                                                boundedAlloc, boundedFree);
     if (!png) {
@@ -103,12 +105,14 @@ bool decodeInto(PngState& state, DecodedImage& out, std::vector<png_bytep>& rows
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4) png_error(png, "unexpected row layout");
 
-    if (!tryResize(out.rgba, size_t(width) * height * 4) || !tryResize(rows, height))
-        png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.rgba.data() + size_t(y) * width * 4;
+    const size_t pixels = size_t(width) * height;
+    uint8_t* out = target.allocate(int(width), int(height), pixels * 4);
+    if (!out || !tryResize(rows, height)) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y) rows[y] = out + size_t(y) * width * 4;
     png_read_image(png, rows.data());
-    out.width = int(width);
-    out.height = int(height);
+    if (target.premultiplied) premultiplyRgbaRow(out, reinterpret_cast<uint32_t*>(out), pixels);
+    outWidth = int(width);
+    outHeight = int(height);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -149,8 +153,8 @@ bool looksLikePng(const uint8_t* data, size_t size) {
     return data && size >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
-bool decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& error) {
-    out = DecodedImage();
+bool decodePngGeneral(const uint8_t* data, size_t size, const PixelTarget& target, int& width, int& height,
+                      std::string& error) {
     if (!looksLikePng(data, size)) {
         error = "not a PNG file";
         return false;
@@ -172,10 +176,15 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string&
     state.data = data;
     state.size = size;
     std::vector<png_bytep> rows;
-    if (decodeInto(state, out, rows)) return true;
-    out = DecodedImage();
+    if (decodeInto(state, target, width, height, rows)) return true;
     error = state.message;
     return false;
+}
+
+bool decodePng(const uint8_t* data, size_t size, const PixelTarget& target, int& width, int& height,
+               std::string& error) {
+    if (decodePngFast(data, size, target, width, height) == FastPng::Decoded) return true;
+    return decodePngGeneral(data, size, target, width, height, error);
 }
 
 bool encodePng(const uint8_t* rgba, int width, int height, bool withAlpha, std::vector<uint8_t>& out,

@@ -5,10 +5,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define AMBER_SPAN_AVX2 1
-#endif
+
+#include "engine/render/SpanAvx2.h"
 
 namespace engine {
 namespace {
@@ -16,7 +14,8 @@ namespace {
 constexpr int kWeightBits = 7;  // pixman's bilinear interpolation precision
 constexpr int32_t kHalf = 0x8000;
 
-// pixman's 3-D point transform of a 16.16 vector (split products, rounded once).
+}  // namespace
+
 int64_t transformRow(const pixman_transform_t& t, int row, int64_t x, int64_t y, int64_t w) {
     int64_t whole = int64_t(t.matrix[row][0]) * (x >> 16) + int64_t(t.matrix[row][1]) * (y >> 16) +
                     int64_t(t.matrix[row][2]) * (w >> 16);
@@ -24,6 +23,8 @@ int64_t transformRow(const pixman_transform_t& t, int row, int64_t x, int64_t y,
                        int64_t(t.matrix[row][2]) * (w & 0xFFFF);
     return whole + ((fraction + 0x8000) >> 16);
 }
+
+namespace {
 
 // Σ texel × weight, two channels at a time in 64 bits, then >> 16 (weights sum to 65536). This
 // and `over` are the path without SSE2; kept compiled everywhere so that it cannot rot.
@@ -186,8 +187,7 @@ void interiorBaseline(const BilinearOverSpan& s, uint32_t fx, uint32_t fy, uint3
 #if defined(AMBER_SPAN_AVX2)
 // Two pixels' texel pairs (channels regrouped l0 r0 l1 r1 …, top and bottom row) → their eight
 // channels in 32-bit lanes, with the weights of the two pixels `which` picks from wx and wy.
-__attribute__((target("avx2"))) inline __m256i blendTwo(__m128i top8, __m128i bottom8, __m256i wx, __m256i wy,
-                                                        __m256i which) {
+AMBER_AVX2 inline __m256i blendTwo(__m128i top8, __m128i bottom8, __m256i wx, __m256i wy, __m256i which) {
     const __m256i t16 = _mm256_cvtepu8_epi16(top8), b16 = _mm256_cvtepu8_epi16(bottom8);
     const __m256i vertical = _mm256_add_epi16(
         _mm256_slli_epi16(t16, kWeightBits),
@@ -197,7 +197,7 @@ __attribute__((target("avx2"))) inline __m256i blendTwo(__m128i top8, __m128i bo
 }
 
 // Two texels at p and two at q in one vector.
-__attribute__((target("avx2"))) inline __m128i pairOf(const uint32_t* p, const uint32_t* q) {
+AMBER_AVX2 inline __m128i pairOf(const uint32_t* p, const uint32_t* q) {
     const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     return _mm_castpd_si128(_mm_loadh_pd(low, reinterpret_cast<const double*>(q)));
 }
@@ -207,8 +207,7 @@ __attribute__((target("avx2"))) inline __m128i pairOf(const uint32_t* p, const u
 // left·(128 − dx) + right·dx in one multiply-add, >> 14. That is the one-pixel form's
 // Σ texel × (2·weight) >> 16 divided through by four, so the bytes agree. A group whose sixteen
 // texels are all transparent leaves the target as it is, as the formula would.
-__attribute__((target("avx2"))) void interiorAvx2(const BilinearOverSpan& s, uint32_t fx, uint32_t fy,
-                                                  uint32_t* out, int n) {
+AMBER_AVX2 void interiorAvx2(const BilinearOverSpan& s, uint32_t fx, uint32_t fy, uint32_t* out, int n) {
     const uint32_t ux = uint32_t(s.transform.matrix[0][0]), uy = uint32_t(s.transform.matrix[1][0]);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     __m128i vx = _mm_add_epi32(_mm_set1_epi32(int(fx)), _mm_mullo_epi32(lanes, _mm_set1_epi32(int(ux))));
@@ -221,7 +220,6 @@ __attribute__((target("avx2"))) void interiorAvx2(const BilinearOverSpan& s, uin
                                            2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
-    const __m256i round = _mm256_set1_epi16(0x80), byteMax = _mm256_set1_epi16(0xff);
     const __m256i opacity = _mm256_set1_epi16(short(s.opacity));
     const bool faded = s.opacity != 255;
     int i = 0;
@@ -250,20 +248,9 @@ __attribute__((target("avx2"))) void interiorAvx2(const BilinearOverSpan& s, uin
         const __m256i p01 = blendTwo(_mm256_castsi256_si128(t), _mm256_castsi256_si128(b), wx, wy, firstTwo);
         const __m256i p23 =
             blendTwo(_mm256_extracti128_si256(t, 1), _mm256_extracti128_si256(b, 1), wx, wy, lastTwo);
-        // Sixteen channels, pixels in order, each ≤ 255.
-        __m256i s16 = _mm256_permute4x64_epi64(_mm256_packs_epi32(p01, p23), _MM_SHUFFLE(3, 1, 2, 0));
-        if (faded) {
-            const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(s16, opacity), round);
-            s16 = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        }
-        const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
-        __m256i d16 = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)));
-        const __m256i m = _mm256_add_epi16(_mm256_mullo_epi16(d16, _mm256_xor_si256(alpha, byteMax)), round);
-        d16 = _mm256_srli_epi16(_mm256_add_epi16(m, _mm256_srli_epi16(m, 8)), 8);
-        const __m256i sum = _mm256_add_epi16(d16, s16);  // packing saturates as the bytewise add does
-        const __m256i packed =
-            _mm256_permute4x64_epi64(_mm256_packus_epi16(sum, sum), _MM_SHUFFLE(3, 1, 2, 0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+        __m256i s16 = spanavx2::packFour(p01, p23);
+        if (faded) s16 = spanavx2::multiply255(s16, opacity);
+        spanavx2::storeFour(s16, out + i, false);
     }
     fx += uint32_t(i) * ux, fy += uint32_t(i) * uy;
     for (; i < n; ++i, fx += ux, fy += uy) blendPixel<false>(s, fx, fy, out + i);

@@ -20,6 +20,10 @@ struct BilinearOverSpan {
     int targetStride = 0;            // in words
     int x = 0, y = 0, width = 0, height = 0;
     uint8_t opacity = 255;
+    // Upright pictures only (compositeBilinearScaled): texels beyond the edge repeat the edge's
+    // instead of being transparent, and, with `replace`, the sample replaces the target pixel
+    // instead of going OVER it.
+    bool padEdges = false, replace = false;
 };
 
 // Which inner loop runs over the pixels inside the picture: the widest this processor has
@@ -31,5 +35,17 @@ bool isAffine(const pixman_transform_t& transform);
 void compositeBilinearOver(const BilinearOverSpan& span, SpanLoop loop = SpanLoop::Best);
 // Whether SpanLoop::Best is wider than the baseline here.
 bool spanLoopIsWide();
+
+// pixman's 3-D point transform of a 16.16 vector, one row of the matrix (split products,
+// rounded once), as both span loops step.
+int64_t transformRow(const pixman_transform_t& transform, int row, int64_t x, int64_t y, int64_t w);
+
+// Upright pictures, scaled but not turned, blended a row at a time: each target row's two source
+// rows are blended once per texel, then each pixel only between two neighbours. Same bytes as
+// pixman, with no repeat or with the edge repeated. Only where scaledSpanSupported says so: an
+// upright transform stepping at most two texels a pixel (more and the row blend costs more
+// than it saves), on a processor with AVX2.
+bool scaledSpanSupported(const BilinearOverSpan& span);
+void compositeBilinearScaled(const BilinearOverSpan& span);
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #include "engine/render/Compositor.h"
 
-#include "engine/render/BilinearSpan.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "engine/render/BilinearSpan.h"
+#include "engine/render/CopySpan.h"
 
 namespace engine {
 
@@ -362,11 +363,10 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
             resolveClear(target);
     }
     if (replaces) op = PIXMAN_OP_SRC;
-    if (white && op == PIXMAN_OP_OVER && edges == Edges::Sampled && !sampling.untransformed &&
-        repeat == PIXMAN_REPEAT_NONE && isAffine(sampling.transform) &&
-        pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+    if (white && blend == BlendMode::Normal && !sampling.untransformed && edges != Edges::Coverage &&
+        isAffine(sampling.transform) && pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
         pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
-        // Turned and scaled pictures, the bulk of a frame: our span loop, same bytes as pixman.
+        // Turned and scaled pictures, the bulk of a frame: our span loops, same bytes as pixman.
         BilinearOverSpan span;
         span.source = pixman_image_get_data(image);
         span.sourceStride = pixman_image_get_stride(image) / 4;
@@ -379,7 +379,37 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         span.targetStride = pixman_image_get_stride(target.image) / 4;
         span.x = box.x0, span.y = part.y0, span.width = box.width(), span.height = part.height();
         span.opacity = tint.a;
-        compositeBilinearOver(span);
+        span.padEdges = repeat == PIXMAN_REPEAT_PAD;
+        span.replace = op == PIXMAN_OP_SRC;
+        if (scaledSpanSupported(span)) {
+            compositeBilinearScaled(span);
+            return;
+        }
+        if (!span.padEdges && !span.replace) {
+            compositeBilinearOver(span);
+            return;
+        }
+    }
+    if (white && blend == BlendMode::Normal && op == PIXMAN_OP_OVER && sampling.untransformed &&
+        edges == Edges::Sampled && copySpanSupported() && pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+        pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
+        // Copies at a whole-pixel offset (all the draw cache replays): our loop. Texels beyond
+        // the picture are transparent, so only the part of the written rows over it is drawn.
+        const int left = std::max(0, -sampling.srcX), top = std::max(dy, -sampling.srcY);
+        const int right = std::min(box.width(), pixman_image_get_width(image) - sampling.srcX);
+        const int bottom = std::min(dy + part.height(), pixman_image_get_height(image) - sampling.srcY);
+        if (left >= right || top >= bottom) return;
+        CopyOverSpan span;
+        const int sourceStride = pixman_image_get_stride(image) / 4;
+        span.source = pixman_image_get_data(image) + size_t(sampling.srcY + top) * size_t(sourceStride) +
+                      size_t(sampling.srcX + left);
+        span.sourceStride = sourceStride;
+        span.targetStride = pixman_image_get_stride(target.image) / 4;
+        span.target = pixman_image_get_data(target.image) + size_t(box.y0 + top) * size_t(span.targetStride) +
+                      size_t(box.x0 + left);
+        span.width = right - left, span.height = bottom - top;
+        span.opacity = tint.a;
+        compositeCopyOver(span);
         return;
     }
     if (white) {

@@ -3,47 +3,40 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/io/AssetPack.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/ImageCodecs.h"
+#include "engine/render/PictureFile.h"
 
 namespace engine {
 
 bool Image::initWithImageFile(const std::string& name) {
     _width = _height = 0;
     _data.clear();
-    auto path = locateAsset(name);
-    if (!path) {
-        log("image", "no picture file \"%s\"", name.c_str());
-        return false;
-    }
-    std::error_code ec;
-    auto bytes = readWholeFile(*path, &ec);
-    if (!bytes) {
-        log("image", "%s: unreadable (%s)", path->c_str(), ec.message().c_str());
-        return false;
-    }
-    return initWithImageData(bytes->data(), bytes->size(), path->string());
+    std::string source;
+    auto bytes = readPictureFile(name, source);
+    return bytes && initWithImageData(bytes->data(), bytes->size(), source);
 }
 
 bool Image::initWithImageData(const uint8_t* data, size_t length, const std::string& source) {
     _width = _height = 0;
     _data.clear();
-    DecodedImage decoded;
-    std::string error = "neither a PNG nor a JPEG file";
-    bool ok = false;
-    if (looksLikePng(data, length)) {
-        ok = decodePng(data, length, decoded, error);
-    } else if (looksLikeJpeg(data, length)) {
-        ok = decodeJpeg(data, length, decoded, error);
-    }
-    if (!ok) {
-        log("image", "%s: refused: %s", source.c_str(), error.c_str());
+    PixelTarget target;
+    target.allocate = [this](int, int, size_t bytes) -> uint8_t* {
+        try {
+            _data.resize(bytes);
+        } catch (...) {
+            return nullptr;
+        }
+        return _data.data();
+    };
+    int width = 0, height = 0;
+    if (!decodePicture(data, length, target, width, height, source)) {
+        _data = PixelBytes();
         return false;
     }
-    _width = decoded.width;
-    _height = decoded.height;
-    _data = std::move(decoded.rgba);
+    _width = width;
+    _height = height;
+    _data.resize(size_t(width) * size_t(height) * 4);
     return true;
 }
 

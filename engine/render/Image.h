@@ -7,6 +7,7 @@
 
 #include "engine/core/Create.h"
 #include "engine/core/Ref.h"
+#include "engine/io/PixelRows.h"
 
 namespace engine {
 
@@ -40,7 +41,7 @@ public:
 
 private:
     int _width = 0, _height = 0;
-    std::vector<uint8_t> _data;
+    PixelBytes _data;
 };
 
 }  // namespace engine

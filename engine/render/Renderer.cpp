@@ -401,6 +401,15 @@ void Renderer::beginFrame() {
     frame.clearPixel = 0xff000000u;
 }
 
+Renderer::CacheUse Renderer::cacheUse() const {
+    return {_impl->drawCache.bytes(), _impl->tints.bytes()};
+}
+
+void Renderer::purgeCaches() {
+    _impl->drawCache.clear();
+    _impl->tints.clear();
+}
+
 void Renderer::drawScene(Node* scene) {
     if (scene) scene->visit(*this, AffineTransform::identity());
 }

@@ -50,6 +50,15 @@ public:
     // A straight-RGBA copy of the last frame (rows top-down); the caller owns the reference.
     Image* newFrameImage() const;
 
+    // Bytes held by the ready-transformed sprites and the tinted copies.
+    struct CacheUse {
+        size_t drawBytes = 0, tintBytes = 0;
+    };
+    CacheUse cacheUse() const;
+    // Forgets both: a screen being built has pictures of its own, and what the last one left
+    // would only wait there to be pushed out.
+    void purgeCaches();
+
     // Draws `node` and its subtree with its world transform into the current target
     // (render textures; the node's own visibility counts, its ancestors' does not).
     void drawNode(Node* node);

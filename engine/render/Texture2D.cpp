@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Image.h"
+#include "engine/render/PictureFile.h"
 
 namespace engine {
 
@@ -17,12 +18,40 @@ bool Texture2D::initWithImage(const Image* image) {
     _width = image->getWidth();
     _height = image->getHeight();
     _pixels.resize(size_t(_width) * size_t(_height));
-    const uint8_t* p = image->getData();
-    for (size_t i = 0; i < _pixels.size(); ++i, p += 4) {
-        uint32_t a = p[3];
-        uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
-        _pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+    premultiplyRgbaRow(image->getData(), _pixels.data(), _pixels.size());
+    ++_version;
+    return true;
+}
+
+bool Texture2D::initWithImageFile(const std::string& name) {
+    std::string source;
+    auto bytes = readPictureFile(name, source);
+    return bytes && initWithImageData(bytes->data(), bytes->size(), source);
+}
+
+bool Texture2D::initWithImageData(const uint8_t* data, size_t length, const std::string& source) {
+    PixelWords pixels;
+    PixelTarget target;
+    target.premultiplied = true;
+    target.allocate = [&pixels](int, int, size_t bytes) -> uint8_t* {
+        try {
+            pixels.resize((bytes + 3) / 4);
+        } catch (...) {
+            return nullptr;
+        }
+        return reinterpret_cast<uint8_t*>(pixels.data());
+    };
+    int width = 0, height = 0;
+    if (!decodePicture(data, length, target, width, height, source)) return false;
+    pixels.resize(size_t(width) * size_t(height));
+    return initWithPixels(std::move(pixels), width, height);
+}
+
+bool Texture2D::initWithPixels(PixelWords&& pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) return false;
+    _width = width;
+    _height = height;
+    _pixels = std::move(pixels);
     ++_version;
     return true;
 }

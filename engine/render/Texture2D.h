@@ -8,6 +8,7 @@
 #include "engine/core/Create.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/io/PixelRows.h"
 
 namespace engine {
 
@@ -19,6 +20,12 @@ public:
     static Texture2D* create() { return createObject<Texture2D>(); }
     bool init() { return true; }
     bool initWithImage(const Image* image);
+    // Decodes a PNG or JPEG file (by asset name, see Image::initWithImageFile) or its bytes
+    // straight into the texture's storage; logs and returns false as Image does.
+    bool initWithImageFile(const std::string& name);
+    bool initWithImageData(const uint8_t* data, size_t length, const std::string& source);
+    // Takes over `width`·`height` premultiplied words decoded elsewhere (no copy).
+    bool initWithPixels(PixelWords&& pixels, int width, int height);
     // An empty (transparent) texture of the given pixel size.
     bool initWithSize(int width, int height);
 
@@ -50,7 +57,7 @@ public:
 
 private:
     int _width = 0, _height = 0;
-    std::vector<uint32_t> _pixels;
+    PixelWords _pixels;
     uint32_t _version = 0;
     uint64_t _uniqueId;
     mutable uint32_t _opaqueVersion = ~0u, _borderVersion = ~0u;

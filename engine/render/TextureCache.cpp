@@ -13,45 +13,76 @@ TextureCache& TextureCache::getInstance() {
 
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (auto it = _textures.find(name); it != _textures.end()) return it->second.get();
+    if (auto it = _textures.find(name); it != _textures.end()) {
+        it->second.asked = _generation;
+        _purged.erase(name);
+        return it->second.texture.get();
+    }
     if (_refused.count(name)) return nullptr;
-    RefPtr<Image> image(new Image());
-    image->release();
-    if (!image->initWithImageFile(name)) {
+    RefPtr<Texture2D> texture(new Texture2D());
+    texture->release();
+    if (!texture->initWithImageFile(name)) {
         MissingAssets::getInstance().report("picture", name);
         // A file that is there but does not decode would fail the same way at every use.
         if (locateAsset(name)) _refused.insert(name);
         return nullptr;
     }
-    return addImage(image.get(), name);
+    return keep(name, texture);
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
     RefPtr<Texture2D> texture(new Texture2D());
     texture->release();
     if (!texture->initWithImage(image)) return nullptr;
+    return keep(key, texture);
+}
+
+Texture2D* TextureCache::keep(const std::string& key, const RefPtr<Texture2D>& texture) {
     texture->setPath(key);
-    _textures[key] = texture;
+    _textures[key] = Entry{texture, _generation};
+    _purged.erase(key);
     return texture.get();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = _textures.find(name);
-    return it == _textures.end() ? nullptr : it->second.get();
+    return it == _textures.end() ? nullptr : it->second.texture.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
     _textures.erase(name);
     _refused.erase(name);
+    _purged.erase(name);
 }
 
 void TextureCache::removeUnusedTextures() {
-    std::erase_if(_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+    ++_generation;
+    std::erase_if(_textures, [this](const auto& entry) {
+        const auto& [name, e] = entry;
+        if (e.texture->getReferenceCount() != 1) return false;
+        // Asked for since the purge before: the screen being left had it, and the one built
+        // next may well ask again within this frame.
+        if (e.asked + 1 >= _generation) {
+            _purged.insert(name);
+            return false;
+        }
+        return true;
+    });
+}
+
+void TextureCache::dropPurged() {
+    for (const std::string& name : _purged) {
+        auto it = _textures.find(name);
+        // Taken since the purge (through getTextureForKey): in use again.
+        if (it != _textures.end() && it->second.texture->getReferenceCount() == 1) _textures.erase(it);
+    }
+    _purged.clear();
 }
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
     _refused.clear();
+    _purged.clear();
 }
 
 }  // namespace engine

@@ -22,14 +22,28 @@ public:
     Texture2D* addImage(const Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);
-    // Drops textures nothing else references.
+    // Drops textures nothing else references. Those asked for since the purge before (the
+    // screen being left) stay until the end of the frame (dropPurged): a screen built right
+    // after the purge finds the pictures it shares with that one still decoded, and what it
+    // does not ask for is gone before the next frame.
     void removeUnusedTextures();
+    // Drops what the last purges marked and nobody asked for or took since. The director calls
+    // it at the end of every tick.
+    void dropPurged();
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
 
 private:
-    std::map<std::string, RefPtr<Texture2D>> _textures;
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        uint32_t asked = 0;  // the purge count when it was last asked for
+    };
+    Texture2D* keep(const std::string& key, const RefPtr<Texture2D>& texture);
+
+    std::map<std::string, Entry> _textures;
+    uint32_t _generation = 0;
     std::set<std::string> _refused;
+    std::set<std::string> _purged;
 };
 
 }  // namespace engine

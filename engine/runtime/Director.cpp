@@ -97,6 +97,7 @@ void Director::tick(float dt) {
     ++_frames;
     _time += dt;
     AutoreleasePool::getInstance().clear();
+    TextureCache::getInstance().dropPurged();
 }
 
 void Director::drawFrame() {
@@ -110,6 +111,7 @@ void Director::drawFrame() {
 void Director::purgeCachedData() {
     SpriteFrameCache::getInstance().removeUnusedSpriteFrames();
     TextureCache::getInstance().removeUnusedTextures();
+    if (_renderer) _renderer->purgeCaches();
 }
 
 void Director::reset() {

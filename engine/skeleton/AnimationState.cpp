@@ -273,21 +273,18 @@ void AnimationState::update(float dt) {
 // --- AnimationState: pose -------------------------------------------------------------
 
 void AnimationState::apply(Skeleton& skeleton) {
-    size_t properties = skeleton.getBones().size() * kBonePropertyCount;
-    _lowerKeyed.resize(properties, 0);
-    if (++_applyGeneration == 0) {
-        std::fill(_lowerKeyed.begin(), _lowerKeyed.end(), 0u);
-        _applyGeneration = 1;
-    }
-    bool hasLower = false;
+    _lower.clear();
     for (Track& t : _tracks) {
         if (!t.current || t.current->_delay > 0) continue;
-        applyTrack(skeleton, t.current, hasLower);
-        for (TrackEntry* e = t.current; e; e = e->_mixingFrom)
-            for (int p : e->_animation->getBoneProperties())
-                if (size_t(p) < properties) _lowerKeyed[size_t(p)] = _applyGeneration;
-        hasLower = true;
+        applyTrack(skeleton, t.current, !_lower.empty());
+        for (TrackEntry* e = t.current; e; e = e->_mixingFrom) _lower.push_back(e->_animation);
     }
+}
+
+bool AnimationState::lowerKeys(int boneProperty) const {
+    for (const SkeletonAnimation* animation : _lower)
+        if (animation->keys(boneProperty)) return true;
+    return false;
 }
 
 void AnimationState::applyTrack(Skeleton& skeleton, TrackEntry* current, bool hasLower) {
@@ -321,14 +318,12 @@ void AnimationState::applyTrack(Skeleton& skeleton, TrackEntry* current, bool ha
             }
             for (size_t j = 0; j < i; ++j) {
                 for (int p : _chain[j]->_animation->getBoneProperties()) {
-                    if (e->_animation->keys(p) || size_t(p) >= _resetMark.size() ||
-                        size_t(p) >= _lowerKeyed.size())
-                        continue;
+                    if (e->_animation->keys(p) || size_t(p) >= _resetMark.size()) continue;
                     if (_resetMark[size_t(p)] == _resetGeneration) continue;
                     _resetMark[size_t(p)] = _resetGeneration;
                     Bone& bone = bones[size_t(p / kBonePropertyCount)];
                     const BoneData& setup = bone.getData();
-                    bool fromLower = hasLower && _lowerKeyed[size_t(p)] == _applyGeneration;
+                    bool fromLower = hasLower && lowerKeys(p);
                     const float* base =
                         fromLower ? &_base[size_t(p / kBonePropertyCount) * kPoseValues] : nullptr;
                     auto rest = [&](int k, float setupValue) { return base ? base[k] : setupValue; };

@@ -61,8 +61,8 @@ private:
     float _delay = 0;     // while on an empty track: seconds before it starts
     double _startAt = 0;  // while queued: the previous entry's track time at which it starts
     float _mixDuration = 0, _mixTime = 0;
-    bool _mixApplied = false;  // applied at full mix: what it fades from can go
-    float _lastApplied = -1;   // animation time applied last, −1 before the first time
+    bool _mixApplied = false;         // applied at full mix: what it fades from can go
+    float _lastApplied = -1;          // animation time applied last, −1 before the first time
     std::vector<uint32_t> _keyHints;  // the keys its animation's timelines reached last
     TrackEntry* _mixingFrom = nullptr;
     bool _started = false, _ended = false, _mixingOut = false;
@@ -149,8 +149,10 @@ private:
     std::vector<float> _base;
     std::vector<unsigned> _resetMark;
     unsigned _resetGeneration = 0;
-    std::vector<unsigned> _lowerKeyed;  // bone properties the tracks applied so far animate
-    unsigned _applyGeneration = 0;
+    // The animations of the tracks applied so far in this apply (a handful), and whether
+    // one of them animates a bone property.
+    std::vector<const SkeletonAnimation*> _lower;
+    bool lowerKeys(int boneProperty) const;
 };
 
 }  // namespace engine

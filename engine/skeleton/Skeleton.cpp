@@ -1,7 +1,9 @@
 #include "engine/skeleton/Skeleton.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 
@@ -29,8 +31,12 @@ void Bone::updateWorldTransform(const AffineTransform& root) {
     // each is then stretched by its scale.
     float rx = (_rotation + _shearX) * kDegToRad;
     float ry = (_rotation + _shearY) * kDegToRad;
-    float la = std::cos(rx) * _scaleX, lb = std::sin(rx) * _scaleX;
-    float lc = -std::sin(ry) * _scaleY, ld = std::cos(ry) * _scaleY;
+    float cosX = std::cos(rx), sinX = std::sin(rx);
+    // Without shear both axes turn by the same angle (the same bits): one sine and cosine.
+    bool sameAngle = std::bit_cast<uint32_t>(rx) == std::bit_cast<uint32_t>(ry);
+    float cosY = sameAngle ? cosX : std::cos(ry), sinY = sameAngle ? sinX : std::sin(ry);
+    float la = cosX * _scaleX, lb = sinX * _scaleX;
+    float lc = -sinY * _scaleY, ld = cosY * _scaleY;
     const AffineTransform& p = _parent ? AffineTransform{_parent->_a, _parent->_b,      _parent->_c,
                                                          _parent->_d, _parent->_worldX, _parent->_worldY}
                                        : root;
@@ -84,7 +90,9 @@ Slot* Skeleton::findSlot(const std::string& name) {
     return &_slots[size_t(index)];
 }
 
-bool Skeleton::hasSlot(const std::string& name) const { return _data->findSlotIndex(name) >= 0; }
+bool Skeleton::hasSlot(const std::string& name) const {
+    return _data->findSlotIndex(name) >= 0;
+}
 
 void Skeleton::updateWorldTransform() {
     AffineTransform root{_flipX ? -1.0f : 1.0f, 0, 0, _flipY ? -1.0f : 1.0f, 0, 0};

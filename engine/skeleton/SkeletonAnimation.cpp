@@ -23,9 +23,7 @@ float bezierSlope(float p1, float p2, float t) {
 
 }  // namespace
 
-float KeyCurve::apply(float x) const {
-    if (kind == Stepped) return x >= 1 ? 1.0f : 0.0f;
-    if (kind == Linear) return x;
+float KeyCurve::bezierAt(float x) const {
     if (x <= 0) return 0;
     if (x >= 1) return 1;
     // With control x values in 0..1 the curve's x is monotonic: find t with x(t) = x, by
@@ -74,49 +72,94 @@ void CurveTimeline::addKey(float time, const float* values, const KeyCurve& curv
     _curves.push_back(curve);
 }
 
-void CurveTimeline::valuesAt(float time, float* out, uint32_t& hint) const {
+size_t CurveTimeline::findNext(float time, size_t hint) const {
     size_t n = _times.size();
-    // `next` is the first key after `time`, as a search would find it.
+    // The first key after `time`, as a search would find it.
     auto isNext = [&](size_t i) {
         return i <= n && (i == 0 || _times[i - 1] <= time) && (i == n || time < _times[i]);
     };
+    if (isNext(hint)) return hint;
+    if (isNext(hint + 1)) return hint + 1;
+    return size_t(std::upper_bound(_times.begin(), _times.end(), time) - _times.begin());
+}
+
+// The pass over an animation's bone timelines is the hot loop of playback: its steps are
+// inlined into it (a call per timeline and its spills cost a tenth of the pass).
+template <int Stride, class Curve>
+[[gnu::always_inline]] inline void CurveTimeline::valuesAt(float time, float (&out)[Stride], uint32_t& hint,
+                                                           Curve& curve) const {
+    const size_t n = _times.size();
+    const float* times = _times.data();
     size_t next = hint;
-    if (!isNext(next)) {
-        if (isNext(next + 1))
-            ++next;
-        else
-            next = size_t(std::upper_bound(_times.begin(), _times.end(), time) - _times.begin());
-    }
+    // Mostly the time is still between the two keys it was between last time.
+    if (!(next >= 1 && next < n && times[next - 1] <= time && time < times[next]))
+        next = findNext(time, next);
     hint = uint32_t(next);
+    const float* values = _values.data();
     if (next == 0 || next == n) {
         size_t k = next == 0 ? 0 : n - 1;
-        for (int i = 0; i < _stride; ++i) out[i] = _values[k * size_t(_stride) + size_t(i)];
+        for (int i = 0; i < Stride; ++i) out[i] = values[k * Stride + size_t(i)];
         return;
     }
     size_t k = next - 1;
-    float span = _times[next] - _times[k];
-    float x = span > 0 ? (time - _times[k]) / span : 1;
-    float f = _curves[k].apply(x);
-    const float* a = &_values[k * size_t(_stride)];
-    const float* b = &_values[next * size_t(_stride)];
-    for (int i = 0; i < _stride; ++i) out[i] = a[i] + (b[i] - a[i]) * f;
+    float span = times[next] - times[k];
+    float x = span > 0 ? (time - times[k]) / span : 1;
+    float f = curve(_curves[k], x);
+    const float* a = values + k * Stride;
+    const float* b = values + next * Stride;
+    for (int i = 0; i < Stride; ++i) out[i] = a[i] + (b[i] - a[i]) * f;
+}
+
+namespace {
+
+// Each key's curve worked out afresh.
+struct DirectCurve {
+    float operator()(const KeyCurve& curve, float x) const { return curve.apply(x); }
+};
+
+struct MemoCurve {
+    CurveMemo& memo;
+    float operator()(const KeyCurve& curve, float x) const { return memo.apply(curve, x); }
+};
+
+}  // namespace
+
+float CurveMemo::solve(const KeyCurve& curve, float x) {
+    _value = curve.apply(x);
+    _x = x, _cx1 = curve.cx1, _cy1 = curve.cy1, _cx2 = curve.cx2, _cy2 = curve.cy2;
+    _valid = true;
+    return _value;
 }
 
 void BoneTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
     uint32_t hint = kSearchKey;
-    pose(skeleton, time, alpha, hint);
+    DirectCurve direct;
+    poseWith(skeleton, time, alpha, hint, direct);
 }
 
-void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint) const {
+[[gnu::always_inline]] inline void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha,
+                                                      uint32_t& hint, CurveMemo& memo) const {
+    MemoCurve curve{memo};
+    poseWith(skeleton, time, alpha, hint, curve);
+}
+
+template <class Curve>
+[[gnu::always_inline]] inline void BoneTimeline::poseWith(Skeleton& skeleton, float time, float alpha,
+                                                          uint32_t& hint, Curve& curve) const {
     // Animations of another skeleton's data must not reach past this one's bones.
     if (keyCount() == 0 || size_t(_bone) >= skeleton.getBones().size()) return;
     Bone& bone = skeleton.getBones()[size_t(_bone)];
     const BoneData& setup = bone.getData();
+    if (_property == BoneProperty::Rotate) {
+        float v[1];
+        valuesAt(time, v, hint, curve);
+        bone.setRotation(mixAngle(bone.getRotation(), setup.rotation + v[0], alpha));
+        return;
+    }
     float v[2];
-    valuesAt(time, v, hint);
+    valuesAt(time, v, hint, curve);
     switch (_property) {
         case BoneProperty::Rotate:
-            bone.setRotation(mixAngle(bone.getRotation(), setup.rotation + v[0], alpha));
             break;
         case BoneProperty::Translate:
             bone.setPosition(mixValue(bone.getX(), setup.x + v[0], alpha),
@@ -138,7 +181,8 @@ void ColorTimeline::apply(Skeleton& skeleton, float, float time, float alpha) co
     Color4F& c = skeleton.getSlots()[size_t(_slot)].getColor();
     float v[4];
     uint32_t hint = kSearchKey;
-    valuesAt(time, v, hint);
+    DirectCurve direct;
+    valuesAt(time, v, hint, direct);
     c = Color4F(mixValue(c.r, v[0], alpha), mixValue(c.g, v[1], alpha), mixValue(c.b, v[2], alpha),
                 mixValue(c.a, v[3], alpha));
 }
@@ -203,7 +247,7 @@ void DrawOrderTimeline::apply(Skeleton& skeleton, float lastTime, float time, fl
 SkeletonAnimation::SkeletonAnimation(std::string name, float duration,
                                      std::vector<std::unique_ptr<Timeline>> timelines, size_t boneCount)
     : _name(std::move(name)), _duration(duration), _timelines(std::move(timelines)) {
-    _keyed.assign(boneCount * kBonePropertyCount, false);
+    _keyed.assign(boneCount * kBonePropertyCount, 0);
     for (const auto& t : _timelines) {
         if (auto* bone = dynamic_cast<const BoneTimeline*>(t.get()))
             _boneTimelines.push_back(bone);
@@ -211,7 +255,7 @@ SkeletonAnimation::SkeletonAnimation(std::string name, float duration,
             _otherTimelines.push_back(t.get());
         int p = t->boneProperty();
         if (p < 0 || size_t(p) >= _keyed.size() || _keyed[size_t(p)]) continue;
-        _keyed[size_t(p)] = true;
+        _keyed[size_t(p)] = 1;
         _boneProperties.push_back(p);
     }
 }
@@ -219,9 +263,11 @@ SkeletonAnimation::SkeletonAnimation(std::string name, float duration,
 void SkeletonAnimation::apply(Skeleton& skeleton, float lastTime, float time, float alpha, bool discrete,
                               std::vector<uint32_t>* keyHints) const {
     uint32_t search = kSearchKey;
+    CurveMemo memo;
     if (keyHints && keyHints->size() != _boneTimelines.size()) keyHints->assign(_boneTimelines.size(), 0);
     for (size_t i = 0; i < _boneTimelines.size(); ++i)
-        _boneTimelines[i]->pose(skeleton, time, alpha, keyHints ? (*keyHints)[i] : (search = kSearchKey));
+        _boneTimelines[i]->pose(skeleton, time, alpha, keyHints ? (*keyHints)[i] : (search = kSearchKey),
+                                memo);
     for (const Timeline* t : _otherTimelines)
         if (discrete || !t->isDiscrete()) t->apply(skeleton, lastTime, time, alpha);
 }

@@ -2,6 +2,7 @@
 // Animations: keyed timelines over bones (rotate, translate, scale, shear) and slots
 // (attachment, colour) plus the draw order. Part of the shared skeleton data. Times are
 // seconds of animation time. Main thread only.
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,36 @@ struct KeyCurve {
     Kind kind = Linear;
     float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
     // The value fraction at time fraction `x` (0..1).
-    float apply(float x) const;
+    float apply(float x) const {
+        if (kind == Stepped) return x >= 1 ? 1.0f : 0.0f;
+        if (kind == Linear) return x;
+        return bezierAt(x);
+    }
+
+private:
+    float bezierAt(float x) const;
+};
+
+// Remembers the last Bezier value worked out in one pass over an animation's timelines: bones
+// keyed at the same times with the same easing (as animations are usually made) then share
+// one solve. It hands back the curve's own value, so poses are the same as without it.
+class CurveMemo {
+public:
+    float apply(const KeyCurve& curve, float x) {
+        if (curve.kind != KeyCurve::Bezier) return curve.apply(x);
+        // Bit patterns, not values: −0 and NaN must not stand in for anything else.
+        if (_valid && same(x, _x) && same(curve.cx1, _cx1) && same(curve.cx2, _cx2) &&
+            same(curve.cy1, _cy1) && same(curve.cy2, _cy2))
+            return _value;
+        return solve(curve, x);
+    }
+
+private:
+    static bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+    float solve(const KeyCurve& curve, float x);
+
+    float _x = 0, _cx1 = 0, _cy1 = 0, _cx2 = 0, _cy2 = 0, _value = 0;
+    bool _valid = false;
 };
 
 // What a bone timeline changes; with the bone index it makes a property key for mixing.
@@ -51,12 +81,16 @@ public:
     float lastKeyTime() const override { return _times.empty() ? 0 : _times.back(); }
 
 protected:
-    // Interpolated values at `time` (held before the first and after the last key).
-    // `hint` is the index of the first key after the time last asked for: playback moves a
-    // key at a time, so it is checked, then the key after it, before searching.
-    void valuesAt(float time, float* out, uint32_t& hint) const;
+    // Interpolated values at `time` (held before the first and after the last key), each
+    // key's curve worked out by `curve(keyCurve, x)`. Stride is the values per key. `hint` is
+    // the index of the first key after the time last asked for: playback moves a key at a
+    // time, so it is checked, then the key after it, before searching.
+    template <int Stride, class Curve>
+    void valuesAt(float time, float (&out)[Stride], uint32_t& hint, Curve& curve) const;
 
 private:
+    size_t findNext(float time, size_t hint) const;
+
     int _stride;
     std::vector<float> _times;
     std::vector<float> _values;
@@ -70,13 +104,17 @@ public:
     BoneTimeline(BoneProperty property, int bone)
         : CurveTimeline(property == BoneProperty::Rotate ? 1 : 2), _property(property), _bone(bone) {}
     void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
-    // The same, remembering the key reached in `hint` (see valuesAt).
-    void pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint) const;
+    // The same, remembering the key reached in `hint` (see valuesAt) and sharing Bezier
+    // solves through `memo` within one pass.
+    void pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint, CurveMemo& memo) const;
     int boneProperty() const override { return _bone * kBonePropertyCount + int(_property); }
     BoneProperty getProperty() const { return _property; }
     int getBone() const { return _bone; }
 
 private:
+    template <class Curve>
+    void poseWith(Skeleton& skeleton, float time, float alpha, uint32_t& hint, Curve& curve) const;
+
     BoneProperty _property;
     int _bone;
 };
@@ -147,7 +185,7 @@ private:
     std::vector<const BoneTimeline*> _boneTimelines;
     std::vector<const Timeline*> _otherTimelines;
     std::vector<int> _boneProperties;
-    std::vector<bool> _keyed;
+    std::vector<uint8_t> _keyed;
 };
 
 // Blending helpers shared by the timelines and the animation state.

@@ -30,6 +30,73 @@ struct Case {
     int opacity;
 };
 
+// A random picture and target, and the 16.16 map of target pixels to texels for a case.
+struct Scene {
+    static constexpr int sw = 37, sh = 23, tw = 96, th = 80;
+    static constexpr int bx = 5, by = 3, bw = tw - 9, bh = th - 7;  // a box smaller than the target
+    std::vector<uint32_t> source, target;
+    pixman_transform_t transform{};
+
+    Scene(const Case& k, bool holes) : source(size_t(sw) * sh), target(size_t(tw) * th) {
+        std::mt19937 rng(uint32_t(k.angle * 1000 + k.scaleX * 77 + k.opacity));
+        for (uint32_t& p : source) p = randomPremultiplied(rng);
+        if (holes)  // blocks of 8 × 6 texels left transparent, one in three
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x)
+                    if ((x / 8 + y / 6 * 2) % 3 == 0) source[size_t(y * sw + x)] = 0;
+        for (uint32_t& p : target) p = randomPremultiplied(rng);
+        // Picture → target: scale, turn about the picture's centre, place in the target.
+        const double c = std::cos(k.angle), s = std::sin(k.angle);
+        const double a = c * k.scaleX, b = s * k.scaleX, cc = -s * k.scaleY, d = c * k.scaleY;
+        const double tx = tw / 2.0 + k.shiftX - (a * sw / 2 + cc * sh / 2),
+                     ty = th / 2.0 + k.shiftY - (b * sw / 2 + d * sh / 2);
+        const double det = a * d - b * cc;
+        pixman_f_transform ft{};
+        ft.m[0][0] = d / det, ft.m[0][1] = -cc / det, ft.m[0][2] = (cc * ty - d * tx) / det;
+        ft.m[1][0] = -b / det, ft.m[1][1] = a / det, ft.m[1][2] = (b * tx - a * ty) / det;
+        ft.m[2][2] = 1;
+        EXPECT_TRUE(pixman_transform_from_pixman_f_transform(&transform, &ft));
+    }
+
+    // The target after pixman's own composite over the box.
+    std::vector<uint32_t> pixman(pixman_op_t op, pixman_repeat_t repeat, int opacity) {
+        std::vector<uint32_t> out = target;
+        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
+        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, out.data(), tw * 4);
+        pixman_image_set_transform(src, &transform);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, repeat);
+        pixman_image_t* mask = nullptr;
+        if (opacity < 255) {
+            pixman_color_t colour{0, 0, 0, uint16_t(opacity * 257)};
+            mask = pixman_image_create_solid_fill(&colour);
+        }
+        pixman_image_composite32(op, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+        return out;
+    }
+
+    // Our span over the box, drawing into `out` (a copy of the target).
+    BilinearOverSpan span(std::vector<uint32_t>& out, int opacity) {
+        out = target;
+        BilinearOverSpan span;
+        span.source = source.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
+        span.transform = transform, span.sourceX = bx, span.sourceY = by;
+        span.target = out.data(), span.targetStride = tw;
+        span.x = bx, span.y = by, span.width = bw, span.height = bh;
+        span.opacity = uint8_t(opacity);
+        return span;
+    }
+};
+
+int differing(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& theirs) {
+    int n = 0;
+    for (size_t i = 0; i < ours.size(); ++i) n += ours[i] != theirs[i];
+    return n;
+}
+
 class BilinearSpan : public ::testing::TestWithParam<Case> {};
 
 TEST_P(BilinearSpan, MatchesPixmanToTheByte) {
@@ -38,58 +105,11 @@ TEST_P(BilinearSpan, MatchesPixmanToTheByte) {
         for (engine::SpanLoop loop : {engine::SpanLoop::Best, engine::SpanLoop::Baseline}) {
             SCOPED_TRACE(testing::Message() << (holes ? "holes" : "scattered") << ", "
                                             << (loop == engine::SpanLoop::Best ? "best" : "baseline"));
-            std::mt19937 rng(uint32_t(k.angle * 1000 + k.scaleX * 77 + k.opacity));
-            const int sw = 37, sh = 23, tw = 96, th = 80;
-            std::vector<uint32_t> source(size_t(sw) * sh), ours(size_t(tw) * th), theirs;
-            for (uint32_t& p : source) p = randomPremultiplied(rng);
-            if (holes)  // blocks of 8 × 6 texels left transparent, one in three
-                for (int y = 0; y < sh; ++y)
-                    for (int x = 0; x < sw; ++x)
-                        if ((x / 8 + y / 6 * 2) % 3 == 0) source[size_t(y * sw + x)] = 0;
-            for (uint32_t& p : ours) p = randomPremultiplied(rng);
-            theirs = ours;
-
-            // Picture → target: scale, turn about the picture's centre, place in the target.
-            const double c = std::cos(k.angle), s = std::sin(k.angle);
-            const double a = c * k.scaleX, b = s * k.scaleX, cc = -s * k.scaleY, d = c * k.scaleY;
-            const double tx = tw / 2.0 + k.shiftX - (a * sw / 2 + cc * sh / 2),
-                         ty = th / 2.0 + k.shiftY - (b * sw / 2 + d * sh / 2);
-            const double det = a * d - b * cc;
-            pixman_f_transform ft{};
-            ft.m[0][0] = d / det, ft.m[0][1] = -cc / det, ft.m[0][2] = (cc * ty - d * tx) / det;
-            ft.m[1][0] = -b / det, ft.m[1][1] = a / det, ft.m[1][2] = (b * tx - a * ty) / det;
-            ft.m[2][2] = 1;
-            pixman_transform_t fixed;
-            ASSERT_TRUE(pixman_transform_from_pixman_f_transform(&fixed, &ft));
-
-            const int bx = 5, by = 3, bw = tw - 9, bh = th - 7;  // a box smaller than the target
-            pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
-            pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, theirs.data(), tw * 4);
-            pixman_image_set_transform(src, &fixed);
-            pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-            pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
-            pixman_image_t* mask = nullptr;
-            if (k.opacity < 255) {
-                pixman_color_t colour{0, 0, 0, uint16_t(k.opacity * 257)};
-                mask = pixman_image_create_solid_fill(&colour);
-            }
-            pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
-
-            BilinearOverSpan span;
-            span.source = source.data(), span.sourceStride = sw, span.sourceWidth = sw,
-            span.sourceHeight = sh;
-            span.transform = fixed, span.sourceX = bx, span.sourceY = by;
-            span.target = ours.data(), span.targetStride = tw;
-            span.x = bx, span.y = by, span.width = bw, span.height = bh;
-            span.opacity = uint8_t(k.opacity);
-            engine::compositeBilinearOver(span, loop);
-
-            int differing = 0;
-            for (size_t i = 0; i < ours.size(); ++i) differing += ours[i] != theirs[i];
-            EXPECT_EQ(differing, 0) << "pixels differing from pixman";
-            if (mask) pixman_image_unref(mask);
-            pixman_image_unref(dst);
-            pixman_image_unref(src);
+            Scene scene(k, holes);
+            const std::vector<uint32_t> theirs = scene.pixman(PIXMAN_OP_OVER, PIXMAN_REPEAT_NONE, k.opacity);
+            std::vector<uint32_t> ours;
+            engine::compositeBilinearOver(scene.span(ours, k.opacity), loop);
+            EXPECT_EQ(differing(ours, theirs), 0) << "pixels differing from pixman";
         }
 }
 
@@ -103,5 +123,45 @@ INSTANTIATE_TEST_SUITE_P(Transforms, BilinearSpan,
                                            Case{0.2, 1, 1, 40, 30, 255},              // half outside
                                            Case{0.9, 1.1, 1.1, 0.5, 0.5, 128}, Case{-2.2, 0.9, 1.4, -3, 2, 1},
                                            Case{0, 1.5, 1.5, 0.37, 0.11, 200}));  // scaled only
+
+// Upright pictures through the row-blending loop: with no repeat OVER the target, and with the
+// edge repeated OVER it or replacing it, as the renderer draws magnified backgrounds.
+class BilinearScaled : public ::testing::TestWithParam<Case> {};
+
+TEST_P(BilinearScaled, MatchesPixmanToTheByte) {
+    const Case& k = GetParam();
+    const struct {
+        const char* name;
+        pixman_op_t op;
+        pixman_repeat_t repeat;
+    } modes[] = {{"over", PIXMAN_OP_OVER, PIXMAN_REPEAT_NONE},
+                 {"over, edge repeated", PIXMAN_OP_OVER, PIXMAN_REPEAT_PAD},
+                 {"replacing, edge repeated", PIXMAN_OP_SRC, PIXMAN_REPEAT_PAD}};
+    for (bool holes : {false, true})
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(testing::Message() << (holes ? "holes" : "scattered") << ", " << mode.name);
+            Scene scene(k, holes);
+            std::vector<uint32_t> ours;
+            BilinearOverSpan span = scene.span(ours, k.opacity);
+            span.padEdges = mode.repeat == PIXMAN_REPEAT_PAD;
+            span.replace = mode.op == PIXMAN_OP_SRC;
+            if (span.replace && k.opacity < 255) continue;  // the renderer replaces only at full opacity
+            if (!engine::scaledSpanSupported(span)) GTEST_SKIP() << "no AVX2 here, or not upright";
+            engine::compositeBilinearScaled(span);
+            EXPECT_EQ(differing(ours, scene.pixman(mode.op, mode.repeat, k.opacity)), 0)
+                << "pixels differing from pixman";
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, BilinearScaled,
+                         ::testing::Values(Case{0, 1.5, 1.5, 0.37, 0.11, 255},     // magnified
+                                           Case{0, 2.6, 0.7, -1.3, 2.49, 255},     // stretched
+                                           Case{0, 0.55, 0.8, 3.1, -0.6, 255},     // shrunk
+                                           Case{0, 1, 1, 0.5, 0.25, 255},          // half a pixel off
+                                           Case{3.14159265, 1.2, 1.7, 0, 0, 255},  // turned over
+                                           Case{0, -1.3, 1.1, 0.2, 0.2, 255},      // mirrored
+                                           Case{0, 1.4, 1.9, 45, 35, 255},         // half outside
+                                           Case{0, 3.5, 3.5, 0.1, 0.3, 255},       // magnified a lot
+                                           Case{0, 1.8, 1.2, 0.7, -0.3, 130}));    // faded
 
 }  // namespace

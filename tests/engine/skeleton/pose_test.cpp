@@ -1,8 +1,14 @@
 // World transforms of bones and world vertices of attachments, against values worked out by
-// hand (see the comment of each table row).
+// hand (see the comment of each table row); the fast posing paths against the plain formulas,
+// bit for bit.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -208,5 +214,126 @@ TEST(SkeletonPose, RememberedKeysPoseExactlyAsASearch) {
             }
             EXPECT_EQ(remembered.getSlots()[0].getColor(), searched.getSlots()[0].getColor()) << "t " << t;
         }
+    }
+}
+
+namespace {
+
+uint32_t bits(float v) {
+    return std::bit_cast<uint32_t>(v);
+}
+
+// Every local and world number of every bone, as bits (so −0 and +0 differ).
+std::vector<uint32_t> poseBits(const Skeleton& skeleton) {
+    std::vector<uint32_t> out;
+    for (const Bone& b : skeleton.getBones())
+        for (float v : {b.getX(), b.getY(), b.getRotation(), b.getScaleX(), b.getScaleY(), b.getShearX(),
+                        b.getShearY(), b.getA(), b.getB(), b.getC(), b.getD(), b.getWorldX(), b.getWorldY()})
+            out.push_back(bits(v));
+    return out;
+}
+
+}  // namespace
+
+// An animation posed in one pass (keys remembered, a Bezier solve shared by the timelines
+// that ask for the same curve at the same time fraction) must give the very bits that each
+// timeline applied alone gives (a fresh search, every curve solved afresh). The curves
+// include near twins (one control value apart, −0 against +0), flat stretches that need
+// bisection, and random ones; many bones share key times so that shared solves are common.
+TEST(SkeletonPose, OnePassPosesBitForBitAsEachTimelineAlone) {
+    constexpr int kBones = 12;
+    std::string bones = R"([{"name": "b0"})";
+    for (int i = 1; i < kBones; ++i)
+        bones += R"(, {"name": "b)" + std::to_string(i) + R"(", "parent": "b)" + std::to_string((i - 1) / 2) +
+                 R"(", "x": 7, "rotation": 20, "shearX": )" + (i % 4 ? "0" : "15") + "}";
+    auto data = makeData(R"({"bones": )" + bones + "]}");
+    ASSERT_TRUE(data);
+
+    std::mt19937 random(7);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    std::vector<KeyCurve> curves = {
+        {KeyCurve::Bezier, 0.25f, 0, 0.75f, 1},
+        {KeyCurve::Bezier, 0.25f, 0, 0.75f, 0.999f},
+        {KeyCurve::Bezier, 0.42f, 0, 0.58f, 1},
+        {KeyCurve::Bezier, -0.0f, 0, 0.58f, 1},
+        {KeyCurve::Bezier, 0.0f, 0, 0.58f, 1},
+        {KeyCurve::Bezier, 1, 0, 0, 1},
+        {KeyCurve::Bezier, 0, 1, 0, 1},
+        {KeyCurve::Bezier, 0.9f, -0.4f, 0.1f, 1.6f},
+        {KeyCurve::Linear},
+        {KeyCurve::Stepped},
+    };
+    for (int i = 0; i < 20; ++i)
+        curves.push_back({KeyCurve::Bezier, uniform(0, 1), uniform(-1, 2), uniform(0, 1), uniform(-1, 2)});
+
+    std::vector<std::unique_ptr<Timeline>> timelines;
+    const float shared[] = {0, 0.25f, 0.5f, 0.5f, 0.8f, 1.2f};
+    for (int b = 0; b < kBones; ++b) {
+        for (BoneProperty property :
+             {BoneProperty::Rotate, BoneProperty::Translate, BoneProperty::Scale, BoneProperty::Shear}) {
+            auto timeline = std::make_unique<BoneTimeline>(property, b);
+            float time = 0;
+            for (size_t k = 0; k < 6; ++k) {
+                // Most bones keyed at the same times; every third on times of its own.
+                time = b % 3 ? shared[k] : time + uniform(0, 0.3f);
+                float values[2] = {uniform(-200, 200), uniform(-3, 3)};
+                const KeyCurve& curve = b % 2 ? curves[(k + size_t(b) / 4) % curves.size()]
+                                              : curves[size_t(random() % curves.size())];
+                timeline->addKey(time, values, curve);
+            }
+            timelines.push_back(std::move(timeline));
+        }
+    }
+    SkeletonAnimation animation("mixed", 1.2f, std::move(timelines), size_t(kBones));
+
+    std::vector<float> times;
+    for (int i = 0; i <= 80; ++i) times.push_back(float(i) / 60);
+    for (int i = 0; i < 200; ++i) times.push_back(uniform(-0.1f, 1.5f));
+    for (float alpha : {1.0f, 0.3f}) {
+        Skeleton pass(data), alone(data);
+        std::vector<uint32_t> hints;
+        for (float t : times) {
+            animation.apply(pass, -1, t, alpha, true, &hints);
+            for (const auto& timeline : animation.getTimelines()) timeline->apply(alone, -1, t, alpha);
+            pass.updateWorldTransform();
+            alone.updateWorldTransform();
+            ASSERT_EQ(poseBits(pass), poseBits(alone)) << "time " << t << " alpha " << alpha;
+        }
+    }
+}
+
+// A world transform gives the bits of the formula with a sine and cosine for each axis, also
+// where both axes turn by the same angle (one sine and cosine serve both) and at ±0.
+TEST(SkeletonPose, WorldTransformsKeepTheBitsOfTheTwoAxisFormula) {
+    struct Local {
+        float rotation, shearX, shearY, scaleX, scaleY;
+    };
+    const Local cases[] = {
+        {33.3f, 0, 0, 1.5f, 0.75f}, {-0.0f, -0.0f, 0.0f, 1, 1}, {-0.0f, -0.0f, -0.0f, 2, 1},
+        {90, 10, 10, 1, -1},        {12.5f, 0, 7, 1, 1},        {-720.25f, 3, -3, 0.5f, 2},
+        {179.99f, 0.01f, 0, 1, 1},  {1e-20f, 0, 0, 1, 1},
+    };
+    auto data = makeData(R"({"bones": [{"name": "p", "rotation": 27, "scaleX": 1.3, "x": 4, "y": -2},
+                                       {"name": "c", "parent": "p", "x": 5, "y": 1}]})");
+    ASSERT_TRUE(data);
+    for (const Local& l : cases) {
+        Skeleton skeleton(data);
+        Bone& child = skeleton.getBones()[1];
+        child.setRotation(l.rotation), child.setShearX(l.shearX), child.setShearY(l.shearY);
+        child.setScale(l.scaleX, l.scaleY);
+        skeleton.updateWorldTransform();
+        const Bone& p = skeleton.getBones()[0];
+        constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+        float rx = (l.rotation + l.shearX) * kDegToRad, ry = (l.rotation + l.shearY) * kDegToRad;
+        float la = std::cos(rx) * l.scaleX, lb = std::sin(rx) * l.scaleX;
+        float lc = -std::sin(ry) * l.scaleY, ld = std::cos(ry) * l.scaleY;
+        const float expected[] = {p.getA() * la + p.getC() * lb, p.getB() * la + p.getD() * lb,
+                                  p.getA() * lc + p.getC() * ld, p.getB() * lc + p.getD() * ld};
+        const float got[] = {child.getA(), child.getB(), child.getC(), child.getD()};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bits(got[i]), bits(expected[i])) << "rotation " << l.rotation << " shear " << l.shearX
+                                                       << "/" << l.shearY << " component " << i;
     }
 }

@@ -219,6 +219,20 @@ TEST_F(PlaybackTest, HigherTracksLayerOverLowerOnes) {
     EXPECT_FLOAT_EQ(leg().getX(), 3);  // the leg rests at what track 0 shows: setup
 }
 
+// A bone the upper track lets go of fades to what the lower track shows there, not to setup.
+TEST_F(PlaybackTest, BonesAnUpperTrackLetsGoFadeToTheLowerTracksPose) {
+    state.setDefaultMix(0.5f);
+    state.setAnimation(0, anim("kick"), true);
+    state.setAnimation(1, anim("kick"), true);
+    step(1);
+    state.setAnimation(1, anim("hold30"), true);  // does not key the leg
+    step(2);
+    EXPECT_FLOAT_EQ(leg().getX(), 13);
+    state.setAnimation(0, anim("hold90"), true);  // now neither track keys it: back to setup
+    step(4);
+    EXPECT_NEAR(leg().getX(), 3, 1e-3);
+}
+
 TEST_F(PlaybackTest, TimeScaleZeroFreezesThePose) {
     TrackEntry* e = state.setAnimation(0, anim("wave"), true);
     step(2);

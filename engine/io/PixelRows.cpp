@@ -1,0 +1,81 @@
+#include "engine/io/PixelRows.h"
+
+#include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Below this, the heap serves (and reuses) the block. Under AddressSanitizer every block comes
+// from the heap, so that it stays checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedFrom = ~size_t(0);
+#else
+constexpr size_t kMappedFrom = size_t(1) << 20;
+#endif
+
+inline uint32_t premultiplyPixel(const uint8_t* p) {
+    const uint32_t a = p[3];
+    const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+void* allocatePixelMemory(size_t bytes) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+}
+
+void freePixelMemory(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes < kMappedFrom) {
+        ::operator delete(p);
+        return;
+    }
+    munmap(p, bytes);
+}
+
+void premultiplyRgbaRow(const uint8_t* rgba, uint32_t* out, size_t pixels) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step in 16-bit lanes. (x + 128 + ((x + 128) >> 8)) >> 8 is (x + 127) / 255
+    // for every x = c·a ≤ 255·255; the alpha lane is multiplied by 255, which gives a back.
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLane = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    auto twoPixels = [&](__m128i v) {
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_or_si128(_mm_and_si128(a, colourLanes), alphaLane);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, a), half);
+        x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        // R G B A lanes to the word's byte order B G R A.
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    };
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + i * 4));
+        const __m128i lo = twoPixels(_mm_unpacklo_epi8(v, zero)), hi = twoPixels(_mm_unpackhi_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < pixels; ++i) out[i] = premultiplyPixel(rgba + i * 4);
+}
+
+void opaqueRgbRow(const uint8_t* rgb, uint32_t* out, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, rgb += 3)
+        out[i] = 0xff000000u | uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+}
+
+void rgbToRgbaRow(const uint8_t* rgb, uint8_t* out, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i, rgb += 3, out += 4) {
+        out[0] = rgb[0], out[1] = rgb[1], out[2] = rgb[2], out[3] = 255;
+    }
+}
+
+}  // namespace engine
