@@ -17,6 +17,7 @@ constexpr size_t kMappedFrom = ~size_t(0);
 #else
 constexpr size_t kMappedFrom = size_t(1) << 20;
 #endif
+constexpr size_t kHugeFrom = size_t(2) << 20;
 
 inline uint32_t premultiplyPixel(const uint8_t* p) {
     const uint32_t a = p[3];
@@ -30,6 +31,9 @@ void* allocatePixelMemory(size_t bytes) {
     if (bytes < kMappedFrom) return ::operator new(bytes);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    // Faulted in 2 MiB at a time where the system allows it: a picture's first write then costs
+    // a few faults instead of one for every 4 KiB (they were a quarter of a room's build).
+    if (bytes >= kHugeFrom) madvise(p, bytes, MADV_HUGEPAGE);
     return p;
 }
 

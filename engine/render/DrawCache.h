@@ -38,7 +38,9 @@ public:
         bool opaque = false;
     };
 
-    explicit DrawCache(size_t byteBudget = size_t(48) << 20) : _byteBudget(byteBudget) {}
+    // 32 MiB: at 1080 × 1920 the busiest screen keeps 29 MiB of entries it draws again; a screen
+    // that would take more (the makeup room's strokes, 48 MiB when given it) only churns.
+    explicit DrawCache(size_t byteBudget = size_t(32) << 20) : _byteBudget(byteBudget) {}
     DrawCache(const DrawCache&) = delete;
     DrawCache& operator=(const DrawCache&) = delete;
 

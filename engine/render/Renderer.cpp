@@ -121,6 +121,7 @@ struct Renderer::Impl {
         bool inverted = false;
         PixelBox region;  // of the parent target
         size_t depth = 0;
+        bool recorded = false;  // over the frame: its content and compositing are kept for the bands
     };
 
     int width = 1, height = 1;
@@ -153,11 +154,19 @@ struct Renderer::Impl {
     bool inFrame = false;
 
     // True while draws into the frame are kept for compositing in bands.
-    bool recording() const { return bands && inFrame && targets.size() == 1; }
+    // So are those into the content of a clip over the frame.
+    bool recording() const {
+        if (!bands || !inFrame) return false;
+        if (targets.size() == 1) return true;
+        return targets.size() == 2 && targets.back().role == Role::ClipContent && clips.size() == 1 &&
+               clips.back().recorded;
+    }
+    bool clipPending = false;  // a kept clip still reads masks[0] and layers[0]
     // Composites the kept draws, before anything else reads or writes the frame or a texture.
     void flush() {
         if (!bands || bands->empty()) return;
         bands->flush(targets.front().target);
+        clipPending = false;
         drawCache.dropEvicted();
         tints.dropEvicted();
     }
@@ -238,6 +247,11 @@ struct Renderer::Impl {
 
     // Drops clips left open at or above target depth `depth`, zeroing their masks.
     void abandonClips(size_t depth) {
+        if (bands && std::any_of(clips.begin(), clips.end(),
+                                 [depth](const Clip& c) { return c.recorded && c.depth >= depth; })) {
+            flush();  // its kept content must not land in the layer of a later clip
+            bands->drawIntoLayer(nullptr, 0, 0);
+        }
         while (!clips.empty() && clips.back().depth >= depth) {
             clips.pop_back();
             if (clips.size() < masks.size()) masks[clips.size()]->zero();
@@ -378,6 +392,7 @@ void Renderer::beginFrame() {
     _impl->resetTargets();
     _impl->drawCache.nextFrame();
     _impl->inFrame = true;
+    if (_impl->bands) _impl->bands->prepare();
     // Draws kept for the bands may still read entries the caches push out meanwhile.
     _impl->drawCache.keepEvicted(_impl->bands != nullptr);
     _impl->tints.keepEvicted(_impl->bands != nullptr);
@@ -493,7 +508,10 @@ bool Renderer::isDrawingInto(const Texture2D* texture) const {
 
 void Renderer::beginClip(float alphaThreshold, bool inverted) {
     Impl& m = *_impl;
-    m.flush();  // clipping is drawn on this thread, over the finished frame
+    // A clip over the frame is kept for the bands (its stencil is drawn now, on this thread);
+    // others are drawn on this thread over finished draws.
+    const bool overFrame = m.bands && m.inFrame && m.targets.size() == 1;
+    if (!overFrame || m.clipPending) m.flush();
     Impl::Clip clip;
     clip.inverted = inverted;
     clip.depth = m.targets.size();
@@ -544,9 +562,14 @@ void Renderer::beginClipContent() {
         if (!layer.ensure(PIXMAN_a8r8g8b8, region.width(), region.height())) layer.zero();
         entry.target.kind = RenderTarget::Kind::Colour;
         entry.target.image = layer.image.get();
+        entry.target.pendingClear = false;  // a fresh transparent layer, whatever the frame still owes
         entry.target.width = region.width();
         entry.target.height = region.height();
         entry.target.worldToPixel = Affine2D::translation(-region.x0, -region.y0).concat(parent.worldToPixel);
+        if (m.bands && m.inFrame && m.targets.size() == 2) {
+            clip.recorded = true;
+            m.bands->drawIntoLayer(layer.image.get(), region.x0, region.y0);
+        }
     }
     m.targets.back() = std::move(entry);  // the stencil entry becomes the content entry
 }
@@ -563,6 +586,12 @@ void Renderer::endClip() {
     m.targets.pop_back();
     Surface& mask = *m.masks[m.clips.size()];
     PixelBox dirty{content.dirtyX0, content.dirtyY0, content.dirtyX1, content.dirtyY1};
+    if (clip.recorded) {
+        if (clip.inverted) dirty = {0, 0, mask.width, mask.height};
+        m.bands->addClip(mask.image.get(), clip.region, dirty, clip.inverted);
+        m.clipPending = true;
+        return;
+    }
     if (role == Impl::Role::ClipContent && content.kind == RenderTarget::Kind::Colour) {
         RenderTarget& parent = m.current();
         Compositor::resolveClear(parent);

@@ -79,11 +79,13 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-// A picture whose every pixel differs, written with one row filter (or libpng's choice per
-// row) in IDAT chunks of at most `chunkBytes`.
-std::vector<uint8_t> encode(int w, int h, bool alpha, int filters, size_t chunkBytes) {
+// A picture whose every pixel differs (or, `fewValues`, of scattered bytes 0…7, where the
+// predictors tie often), written with one row filter (or libpng's choice per row) in IDAT
+// chunks of at most `chunkBytes`.
+std::vector<uint8_t> encode(int w, int h, bool alpha, int filters, size_t chunkBytes, bool fewValues = false) {
     std::vector<uint8_t> out, rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + i / 13);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = fewValues ? uint8_t((uint32_t(i) * 2654435761u) >> 29) : uint8_t(i * 7 + i / 13);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, writeBytes, flushNothing);
@@ -150,6 +152,7 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
         bool alpha;
         int w, h;
         size_t chunkBytes;
+        bool fewValues = false;
     };
     const Case cases[] = {
         {PNG_FILTER_NONE, true, 17, 5, 8192},   {PNG_FILTER_SUB, true, 17, 5, 8192},
@@ -160,12 +163,14 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
         {PNG_FILTER_PAETH, false, 17, 5, 8192}, {PNG_ALL_FILTERS, false, 64, 40, 8192},
         {PNG_FILTER_PAETH, true, 1, 1, 8192},   {PNG_FILTER_AVG, false, 1, 9, 8192},
         {PNG_ALL_FILTERS, true, 33, 30, 64},    {PNG_ALL_FILTERS, false, 33, 30, 64},
+        {PNG_FILTER_PAETH, true, 50, 50, 8192, true}, {PNG_FILTER_PAETH, false, 50, 50, 8192, true},
+        {PNG_FILTER_AVG, true, 50, 50, 8192, true},   {PNG_FILTER_AVG, false, 50, 50, 8192, true},
     };
     for (const Case& c : cases) {
         const std::string what = "filters " + std::to_string(c.filters) + (c.alpha ? " RGBA " : " RGB ") +
                                  std::to_string(c.w) + "x" + std::to_string(c.h) + " chunks of " +
                                  std::to_string(c.chunkBytes);
-        const std::vector<uint8_t> file = encode(c.w, c.h, c.alpha, c.filters, c.chunkBytes);
+        const std::vector<uint8_t> file = encode(c.w, c.h, c.alpha, c.filters, c.chunkBytes, c.fewValues);
         EXPECT_TRUE(takesFastPath(file)) << what;
         expectSameAsLibpng(file, what);
     }
@@ -173,21 +178,15 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
 
 TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     const std::vector<uint8_t> good = encode(40, 30, true, PNG_ALL_FILTERS, 300);
-    auto firstIdat = [&good] {
-        for (size_t pos = 8; pos + 8 <= good.size();) {
-            const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 |
-                                  size_t(good[pos + 2]) << 8 | good[pos + 3];
-            if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) return pos;
-            pos += length + 12;
-        }
-        return size_t(0);
-    };
-    const size_t idat = firstIdat();
+    size_t idat = 0, idatLength = 0;
+    for (size_t pos = 8; pos + 8 <= good.size() && !idat;) {
+        const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 | size_t(good[pos + 2]) << 8 |
+                              good[pos + 3];
+        if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) idat = pos, idatLength = length;
+        pos += length + 12;
+    }
     ASSERT_GT(idat, 0u);
-    // The picture may compress into less than one chunk's worth: its checksum follows its data.
-    const size_t idatLength = size_t(good[idat]) << 24 | size_t(good[idat + 1]) << 16 |
-                              size_t(good[idat + 2]) << 8 | good[idat + 3];
-    ASSERT_LE(idat + 12 + idatLength, good.size());
+    ASSERT_GT(idatLength, 20u);
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
