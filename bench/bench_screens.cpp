@@ -2,15 +2,21 @@
 // draw as the game runs them, and beside each frame the same primitives composited straight
 // with pixman (a bilinear composite per picture over its box, a solid mask for tint and
 // opacity, no draw cache, no own span loop). Median and p99 over at least 600 frames of moving
-// content, the ratio of the medians, the longest update while the screen was built, and the
-// whole process's peak memory. Times are the thread's processor time; pin it to one core
-// (taskset -c N bench_screens) and repeat on a loaded machine.
+// content, the ratio of the medians, the longest update while the screen was built, the longest
+// of the screen's first draws (timed apart from the moment), the most the renderer's draw and
+// tint caches held, and the whole process's peak memory. Times are the thread's processor time;
+// pin it to one core (taskset -c N bench_screens) and repeat on a loaded machine.
 //
 // Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
 // painted canvas with the tool held down). AMBER_BENCH_SHOTS=DIR saves each moment's last frame;
 // AMBER_BENCH_OURS_ONLY=1 leaves the direct path out (for profiles: perf record -g bench_screens);
 // AMBER_BENCH_FRAMES=DIR writes each moment's frames to DIR/NAME.csv.
+//
+// BM_Screen/<moment>_threadsN composites the same frames in bands on N threads (the renderer's
+// setThreads; AMBER_BENCH_THREADS=2,4 lists the counts). Their figure is wall time per frame,
+// `wall_median_ms` and `wall_p99_ms` (every variant reports them, the one-thread one too), and
+// they leave the direct path out; give them N cores (taskset -c 8-11 bench_screens).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <sys/resource.h>
@@ -200,10 +206,10 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
 // --- Playing a moment --------------------------------------------------------------------
 
 struct Figures {
-    std::vector<double> ours, update, direct;
-    std::vector<int> play;  // which play of the moment each frame came from (0, 1, …)
-    double build = 0;       // longest update (ms) while the screen came up
-    double firstDraws = 0;  // longest of the screen's first drawn frames
+    std::vector<double> ours, update, direct, wall;
+    std::vector<int> play;                // which play of the moment each frame came from (0, 1, …)
+    double build = 0;                     // longest update (ms) while the screen came up
+    double firstDraws = 0;                // longest of the screen's first drawn frames
     size_t drawCache = 0, tintCache = 0;  // the most the renderer's caches held
     bool failed = false;
 };
@@ -270,7 +276,7 @@ int house(runner::Session& session) {
     return h->is_number() ? h->get<int>() : -1;
 }
 
-void playMoment(const Moment& m, Figures& f) {
+void playMoment(const Moment& m, int threads, Figures& f) {
     for (int play = 0; f.ours.size() < size_t(kFrames); ++play) {
         fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
         fs::create_directories(data);
@@ -311,6 +317,7 @@ void playMoment(const Moment& m, Figures& f) {
         // picture drawn directly, then cached): timed apart, since in the game they come with the
         // screen's build, not in the middle of its moment.
         director->setDrawingEnabled(true);
+        director->getRenderer()->setThreads(threads);
         session.setTick([&](float dt) {
             Clock::time_point start = Clock::now();
             director->tick(dt);
@@ -323,7 +330,7 @@ void playMoment(const Moment& m, Figures& f) {
         director->getRenderer()->setDrawListener([&](const engine::DrawRecord& r) { records.push_back(r); });
         const int startHouse = house(session);
         // AMBER_BENCH_OURS_ONLY=1 skips the direct path, so that a profile shows only the game.
-        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr;
+        const bool oursOnly = std::getenv("AMBER_BENCH_OURS_ONLY") != nullptr || threads > 1;
         bool left = false;
         session.setTick([&](float dt) {
             if (left || f.ours.size() >= size_t(kFrames)) {
@@ -332,12 +339,14 @@ void playMoment(const Moment& m, Figures& f) {
                 return;
             }
             records.clear();
+            const auto wallStart = std::chrono::steady_clock::now();
             Clock::time_point start = Clock::now(), updated = start;
             director->setTickObserver([&](engine::Director::TickPhase phase) {
                 if (phase == engine::Director::TickPhase::Updated) updated = Clock::now();
             });
             director->tick(dt);
             Clock::time_point drawn = Clock::now();
+            f.wall.push_back(ms(std::chrono::steady_clock::now() - wallStart));
             director->setTickObserver(nullptr);
             if (!oursOnly) drawDirect(records, direct.image);
             Clock::time_point replayed = Clock::now();
@@ -346,10 +355,12 @@ void playMoment(const Moment& m, Figures& f) {
             f.direct.push_back(ms(replayed - drawn));
             f.play.push_back(play);
             const engine::Renderer::CacheUse use = director->getRenderer()->cacheUse();
-            f.drawCache = std::max(f.drawCache, use.drawBytes), f.tintCache = std::max(f.tintCache, use.tintBytes);
+            f.drawCache = std::max(f.drawCache, use.drawBytes),
+            f.tintCache = std::max(f.tintCache, use.tintBytes);
             if (m.leaveEnds && house(session) != startHouse) {
                 // That frame built the next screen: it belongs to the room's build, not the map.
                 f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.play.pop_back();
+                f.wall.pop_back();
                 left = true;
             }
         });
@@ -360,6 +371,7 @@ void playMoment(const Moment& m, Figures& f) {
                 break;
             }
         director->getRenderer()->setDrawListener(nullptr);
+        director->getRenderer()->setThreads(1);
         session.setTick(nullptr);
         // AMBER_BENCH_SHOTS=DIR keeps a picture of each moment's last frame, to see what was timed.
         if (const char* shots = std::getenv("AMBER_BENCH_SHOTS"))
@@ -369,9 +381,9 @@ void playMoment(const Moment& m, Figures& f) {
     }
 }
 
-void BM_Screen(benchmark::State& state, const Moment* m) {
+void BM_Screen(benchmark::State& state, const Moment* m, int threads) {
     Figures f;
-    for (auto _ : state) playMoment(*m, f);
+    for (auto _ : state) playMoment(*m, threads, f);
     if (f.failed) {
         state.SkipWithError("the moment could not be reached");
         return;
@@ -381,9 +393,13 @@ void BM_Screen(benchmark::State& state, const Moment* m) {
     state.counters["median_ms"] = ours;
     state.counters["p99_ms"] = percentile(f.ours, 0.99);
     state.counters["update_ms"] = percentile(f.update, 0.5);
-    state.counters["pixman_median_ms"] = direct;
-    state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
-    state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    if (threads == 1) {  // the threaded variants leave the direct path out
+        state.counters["pixman_median_ms"] = direct;
+        state.counters["pixman_p99_ms"] = percentile(f.direct, 0.99);
+        state.counters["ratio"] = direct > 0 ? ours / direct : 0;
+    }
+    state.counters["wall_median_ms"] = percentile(f.wall, 0.5);
+    state.counters["wall_p99_ms"] = percentile(f.wall, 0.99);
     state.counters["build_ms"] = f.build;
     state.counters["first_draws_ms"] = f.firstDraws;
     state.counters["draw_cache_MiB"] = double(f.drawCache) / (1 << 20);
@@ -425,10 +441,18 @@ const bool kRegistered = [] {
     engine::LogRecord::getInstance().setEchoToStderr(false);
     std::string error;
     if (auto pack = runner::findDefaultPack()) runner::usePack(*pack, &error);
+    std::vector<int> threads{1};
+    std::istringstream counts(std::getenv("AMBER_BENCH_THREADS") ? std::getenv("AMBER_BENCH_THREADS") : "2,4");
+    for (std::string n; std::getline(counts, n, ',');)
+        if (std::atoi(n.c_str()) > 1) threads.push_back(std::atoi(n.c_str()));
     for (const Moment& m : kMoments)
-        benchmark::RegisterBenchmark(("BM_Screen/" + std::string(m.name)).c_str(), BM_Screen, &m)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        for (int t : threads) {
+            const std::string name =
+                "BM_Screen/" + std::string(m.name) + (t > 1 ? "_threads" + std::to_string(t) : "");
+            benchmark::RegisterBenchmark(name.c_str(), BM_Screen, &m, t)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
     benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(20);

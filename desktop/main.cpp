@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/Settings.h"
 #include "engine/native/NativeBridge.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/InputQueue.h"
 #include "runner/CommandLine.h"
@@ -50,6 +51,7 @@ Plays the game in a window. Mouse or touch screen to touch; Escape or Backspace 
   --record FILE         write the session's input as a headless script
   --shot-after N FILE   after N frames write what the window shows as a PNG
   --quit-after N        quit after N frames
+  --render-threads N    composite each frame in bands on N threads (default 1; same pictures)
   --help, --version
 )";
 
@@ -59,6 +61,7 @@ struct Options {
     std::optional<uint64_t> seed;
     bool ads = false, testScene = false;
     long shotAfter = -1, quitAfter = -1;
+    int renderThreads = 1;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
@@ -89,7 +92,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             o.shotAfter = long(*frames);
             o.shotFile = fs::path(*file);
         } else if (a == "--window" || a == "--assets" || a == "--data-dir" || a == "--seed" ||
-                   a == "--record" || a == "--quit-after") {
+                   a == "--record" || a == "--quit-after" || a == "--render-threads") {
             auto v = value();
             if (!v) return bad(std::string(a) + " wants a value");
             if (a == "--window") {
@@ -106,6 +109,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             } else if (a == "--seed") {
                 o.seed = runner::parseUnsigned(*v);
                 if (!o.seed) return bad("--seed wants a whole number");
+            } else if (a == "--render-threads") {
+                auto n = runner::parseUnsigned(*v);
+                if (!n || *n < 1 || *n > 64) return bad("--render-threads wants a count from 1 to 64");
+                o.renderThreads = int(*n);
             } else {
                 auto n = runner::parseUnsigned(*v);
                 if (!n) return bad("--quit-after wants a frame count");
@@ -313,6 +320,7 @@ int run(const Options& o) {
                     "no asset pack found (give one with --assets DIR); pictures and sounds will be missing");
     }
     if (o.dataDir) engine::Settings::getInstance().setDirectory(*o.dataDir);
+    engine::Director::getInstance()->getRenderer()->setThreads(o.renderThreads);
     // A fresh seed each session unless one is given; the recording names it so it replays exactly.
     const uint64_t seed = o.seed ? *o.seed : std::random_device{}();
     engine::Random::getInstance().seed(seed);

@@ -1,6 +1,7 @@
 #include "engine/render/BandPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace engine {
 
@@ -31,12 +32,35 @@ void BandPool::drain(Job& job) {
     }
 }
 
+void BandPool::prepare() {
+    if (_workers.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        ++_alerts;
+    }
+    _wake.notify_all();
+}
+
 void BandPool::workerLoop() {
-    uint64_t seen = 0;
+    // Long enough to span the recording of a frame's draws, short enough to cost little
+    // when no job comes.
+    constexpr auto kStayAwake = std::chrono::milliseconds(3);
+    uint64_t seen = 0, alerts = 0;
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        _wake.wait(lock, [&] { return _stop || _generation != seen; });
+        _wake.wait(lock, [&] { return _stop || _generation != seen || _alerts != alerts; });
         if (_stop) return;
+        alerts = _alerts;
+        if (_generation == seen) {
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            while (!_stop && _generation == seen && _alerts == alerts && std::chrono::steady_clock::now() < until) {
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
+            }
+            if (_stop) return;
+            if (_generation == seen) continue;
+        }
         seen = _generation;
         Job* job = _job;
         if (!job) continue;  // woke after the job was already finished

@@ -20,6 +20,9 @@ public:
     BandPool& operator=(const BandPool&) = delete;
 
     int threads() const { return int(_workers.size()) + 1; }
+    // A job follows soon: the workers wake now and stay awake a little while (yielding the
+    // processor) so that waking them is not on the job's own time.
+    void prepare();
     void run(int count, const std::function<void(int)>& work);
 
 private:
@@ -36,7 +39,8 @@ private:
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
     Job* _job = nullptr;  // the job being run, null between jobs
-    uint64_t _generation = 0;
+    uint64_t _generation = 0;  // of jobs posted
+    uint64_t _alerts = 0;      // of prepare calls
     int _busy = 0;  // workers inside drain
     bool _stop = false;
 };

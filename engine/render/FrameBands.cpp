@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Ref.h"
@@ -18,6 +19,7 @@ struct FrameBands::Band {
         PixmanImage image;
     };
     std::unordered_map<const uint32_t*, Wrapped> sources;
+    std::vector<RenderTarget> layers;  // the flush's layers as this band's targets
 
     pixman_image_t* wrap(const Pixels& p, PixmanImage& image) {
         image.reset(pixman_image_create_bits(p.format, p.width, p.height, p.data, p.strideBytes));
@@ -60,7 +62,7 @@ int clampedInt(double v) {
 }  // namespace
 
 FrameBands::FrameBands(int threads) : _pool(threads) {
-    for (int i = 0; i < _pool.threads(); ++i) _bands.push_back(std::make_unique<Band>());
+    for (int i = 0; i < 2 * _pool.threads(); ++i) _bands.push_back(std::make_unique<Band>());
 }
 
 FrameBands::~FrameBands() {
@@ -109,20 +111,53 @@ void FrameBands::addImage(pixman_image_t* image, int width, int height, const Af
         op.pointCount = 4;
     }
     if (op.pointCount == 0) return;
+    const bool copied = toPixel.a == 1 && toPixel.b == 0 && toPixel.c == 0 && toPixel.d == 1 &&
+                        toPixel.tx == std::floor(toPixel.tx) && toPixel.ty == std::floor(toPixel.ty);
+    op.weight = copied && !triangles ? 1 : 3;
     bound(op, _points.data() + op.firstPoint, op.pointCount);
     if (!triangles) _points.resize(op.firstPoint);  // the corners were only for the bounds
+    push(op);
+}
+
+void FrameBands::push(Op& op) {
+    op.layer = _layer;
+    if (_layer >= 0) {  // bounds in frame pixels
+        const Layer& l = _layers[size_t(_layer)];
+        op.x0 += l.x0, op.x1 += l.x0, op.y0 += l.y0, op.y1 += l.y0;
+    }
     _ops.push_back(op);
+}
+
+void FrameBands::drawIntoLayer(pixman_image_t* layer, int x0, int y0) {
+    if (!layer) {
+        _layer = -1;
+        return;
+    }
+    _layers.push_back({pixelsOf(layer), x0, y0});
+    _layer = int(_layers.size()) - 1;
+}
+
+void FrameBands::addClip(pixman_image_t* mask, const PixelBox& region, const PixelBox& dirty, bool inverted) {
+    if (_layer < 0 || !mask) return;
+    Op op;
+    op.kind = Op::Kind::Clip;
+    op.layer = _layer;
+    op.mask = pixelsOf(mask);
+    op.region = region, op.dirty = dirty, op.inverted = inverted;
+    op.x0 = dirty.x0, op.y0 = dirty.y0, op.x1 = dirty.x1, op.y1 = dirty.y1;
+    _ops.push_back(op);
+    _layer = -1;
 }
 
 void FrameBands::addQuad(const PointD corners[4], Color4B colour, BlendMode blend) {
     Op op;
-    op.quad = true;
+    op.kind = Op::Kind::Quad;
     op.tint = colour, op.blend = blend;
     op.firstPoint = _points.size();
     op.pointCount = 4;
     _points.insert(_points.end(), corners, corners + 4);
     bound(op, corners, 4);
-    _ops.push_back(op);
+    push(op);
 }
 
 void FrameBands::splitRows(int width, int height, int bands) {
@@ -131,7 +166,7 @@ void FrameBands::splitRows(int width, int height, int bands) {
     for (const Op& op : _ops) {
         const int y0 = std::clamp(op.y0, 0, height), y1 = std::clamp(op.y1, 0, height);
         if (y0 >= y1) continue;
-        const int64_t w = std::clamp(op.x1, 0, width) - std::clamp(op.x0, 0, width);
+        const int64_t w = int64_t(std::clamp(op.x1, 0, width) - std::clamp(op.x0, 0, width)) * op.weight;
         _rowCost[size_t(y0)] += w;
         _rowCost[size_t(y1)] -= w;
     }
@@ -156,28 +191,71 @@ void FrameBands::drawBand(int index, const RenderTarget& whole, const Pixels& fr
     RenderTarget target = whole;
     target.image = band.target(frame);
     if (!target.image) return;
-    target.rowsY0 = _rowEdges[size_t(index)];
-    target.rowsY1 = _rowEdges[size_t(index) + 1];
-    if (target.rowsY0 >= target.rowsY1) return;
+    const int y0 = _rowEdges[size_t(index)], y1 = _rowEdges[size_t(index) + 1];
+    if (y0 >= y1) return;
+    target.rowsY0 = y0, target.rowsY1 = y1;
+    // Each layer's rows that lie in this band's rows of the frame.
+    band.layers.assign(_layers.size(), RenderTarget{});
+    for (size_t i = 0; i < _layers.size(); ++i) {
+        RenderTarget& t = band.layers[i];
+        t.image = band.source(_layers[i].pixels);
+        t.width = _layers[i].pixels.width, t.height = _layers[i].pixels.height;
+        t.rowsY0 = y0 - _layers[i].y0, t.rowsY1 = y1 - _layers[i].y0;
+    }
     for (const Op& op : _ops) {
-        if (op.y1 <= target.rowsY0 || op.y0 >= target.rowsY1) continue;
+        if (op.y1 <= y0 || op.y0 >= y1) continue;
+        if (op.kind == Op::Kind::Clip) {
+            clipBand(op, target, band);
+            continue;
+        }
+        RenderTarget& into = op.layer < 0 ? target : band.layers[size_t(op.layer)];
+        if (!into.image) continue;
         const PointD* points = _points.data() + op.firstPoint;
-        if (op.quad) {
-            band.compositor.fillQuad(target, points, op.tint, op.blend);
+        if (op.kind == Op::Kind::Quad) {
+            band.compositor.fillQuad(into, points, op.tint, op.blend);
             continue;
         }
         pixman_image_t* source = band.source(op.source);
         if (!source) continue;
-        band.compositor.drawImage(target, source, op.width, op.height, op.toPixel,
-                                  op.triangles ? points : nullptr, op.triangles ? op.pointCount / 3 : 0,
-                                  op.antialias, op.tint, op.blend, op.hints);
+        band.compositor.drawImage(into, source, op.width, op.height, op.toPixel, op.triangles ? points : nullptr,
+                                  op.triangles ? op.pointCount / 3 : 0, op.antialias, op.tint, op.blend, op.hints);
     }
     Compositor::resolveClear(target);
 }
 
+void FrameBands::clipBand(const Op& op, RenderTarget& frame, Band& band) {
+    const int y0 = frame.rowsY0, y1 = frame.rowsY1;
+    Compositor::resolveClear(frame);
+    const Layer& layer = _layers[size_t(op.layer)];
+    pixman_image_t* content = band.source(layer.pixels);
+    pixman_image_t* mask = band.source(op.mask);
+    if (!content || !mask) return;
+    for (pixman_image_t* image : {content, mask}) {
+        pixman_image_set_transform(image, nullptr);
+        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
+    }
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(op.mask.data);
+    const size_t stride = size_t(op.mask.strideBytes);
+    if (op.inverted)
+        for (int y = std::max(y0, 0); y < std::min(y1, op.mask.height); ++y)
+            for (int x = 0; x < op.mask.width; ++x) bytes[size_t(y) * stride + size_t(x)] ^= 0xff;
+    const PixelBox& r = op.region;
+    const int ry0 = std::max(r.y0, y0), ry1 = std::min(r.y1, y1);
+    if (ry0 < ry1)
+        pixman_image_composite32(PIXMAN_OP_OVER, content, mask, frame.image, 0, ry0 - r.y0, r.x0, ry0, r.x0, ry0,
+                                 r.width(), ry1 - ry0);
+    // Leave the mask zeroed for the next clip.
+    const PixelBox& d = op.dirty;
+    for (int y = std::max(d.y0, y0); y < std::min(d.y1, y1); ++y)
+        std::memset(bytes + size_t(y) * stride + size_t(d.x0), 0, size_t(d.width()));
+}
+
 void FrameBands::flush(RenderTarget& target) {
     if (!_ops.empty() && target.kind == RenderTarget::Kind::Colour && target.image) {
-        const int bands = std::clamp(std::min(_pool.threads(), target.height), 1, int(_bands.size()));
+        // Twice as many bands as threads, taken as threads come free: a thread that starts
+        // late or meets heavier rows than estimated holds the others up less.
+        const int bands = std::clamp(std::min(2 * _pool.threads(), target.height), 1, int(_bands.size()));
         splitRows(target.width, target.height, bands);
         const Pixels frame = pixelsOf(target.image);
         const RenderTarget whole = target;
@@ -186,6 +264,14 @@ void FrameBands::flush(RenderTarget& target) {
     }
     _ops.clear();
     _points.clear();
+    // Draws still to come into the open layer go on into it.
+    if (_layer >= 0) {
+        const Layer open = _layers[size_t(_layer)];
+        _layers.assign(1, open);
+        _layer = 0;
+    } else {
+        _layers.clear();
+    }
     for (Ref* r : _kept) r->release();
     _kept.clear();
 }

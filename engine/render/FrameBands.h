@@ -27,6 +27,8 @@ public:
     FrameBands& operator=(const FrameBands&) = delete;
 
     int threads() const { return _pool.threads(); }
+    // Draws are about to be recorded: the workers get ready meanwhile.
+    void prepare() { _pool.prepare(); }
     bool empty() const { return _ops.empty(); }
 
     // Keeps `object` alive until the draws recorded so far are composited.
@@ -37,6 +39,13 @@ public:
                   const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
                   SourceHints hints);
     void addQuad(const PointD corners[4], Color4B colour, BlendMode blend);
+    // Clipping: draws recorded from here on go into `layer` (a clip's content, whose pixel
+    // (0, 0) is frame pixel (x0, y0)) instead of the frame, until addClip; null: the frame.
+    // The layer starts as it is when composited (the caller zeroes it).
+    void drawIntoLayer(pixman_image_t* layer, int x0, int y0);
+    // The layer composited OVER the frame's `region` through `mask` (a8, frame-sized;
+    // inverted first when `inverted`), then the mask zeroed within `dirty`, band by band.
+    void addClip(pixman_image_t* mask, const PixelBox& region, const PixelBox& dirty, bool inverted);
     // Composites the recorded draws into `target` (a whole colour target, rows top-down), its
     // pending clear included when there were any, and forgets them.
     void flush(RenderTarget& target);
@@ -50,8 +59,17 @@ private:
         pixman_format_code_t format = PIXMAN_a8r8g8b8;
         bool operator==(const Pixels&) const = default;
     };
+    struct Layer {
+        Pixels pixels;
+        int x0 = 0, y0 = 0;
+    };
     struct Op {
-        bool quad = false;
+        enum class Kind : uint8_t { Image, Quad, Clip } kind = Kind::Image;
+        int layer = -1;  // in _layers; -1: the frame
+        // Clip: the mask, the region composited and the mask's rows to zero.
+        Pixels mask;
+        PixelBox region, dirty;
+        bool inverted = false;
         Pixels source;
         int width = 0, height = 0;
         Affine2D toPixel;
@@ -61,6 +79,7 @@ private:
         BlendMode blend = BlendMode::Normal;
         SourceHints hints;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels it may touch, a little wide
+        int weight = 1;                      // rough work per pixel: a resampled picture costs more
     };
     struct Band;
 
@@ -69,12 +88,16 @@ private:
     // Splits the target's rows into bands of about equal work.
     void splitRows(int width, int height, int bands);
     void drawBand(int band, const RenderTarget& whole, const Pixels& frame);
+    void clipBand(const Op& op, RenderTarget& frame, Band& band);
+    void push(Op& op);
 
     BandPool _pool;
     std::vector<std::unique_ptr<Band>> _bands;
     std::vector<Op> _ops;
     std::vector<PointD> _points;
     std::vector<Ref*> _kept;
+    std::vector<Layer> _layers;
+    int _layer = -1;  // where draws go now
     std::vector<int> _rowEdges;        // band b holds rows [_rowEdges[b], _rowEdges[b + 1])
     std::vector<int64_t> _rowCost;     // scratch for splitRows
 };

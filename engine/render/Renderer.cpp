@@ -121,6 +121,10 @@ struct Renderer::Impl {
         bool inverted = false;
         PixelBox region;  // of the parent target
         size_t depth = 0;
+        Surface* mask = nullptr;  // its stencil
+        bool overFrame = false;   // drawn while the frame's draws are kept: mask and layer are kept[kept]
+        size_t kept = 0;
+        bool recorded = false;  // its content and compositing are kept for the bands
     };
 
     int width = 1, height = 1;
@@ -128,6 +132,11 @@ struct Renderer::Impl {
     std::vector<Entry> targets;
     std::vector<Clip> clips;
     std::vector<std::unique_ptr<Surface>> masks, layers;  // by clip depth
+    // Clips over the frame while its draws are kept each have their own mask and layer, in use
+    // until the bands are done: [0, keptClips) are taken.
+    static constexpr size_t kMaxKeptClips = 6;
+    std::vector<std::unique_ptr<Surface>> keptMasks, keptLayers;
+    size_t keptClips = 0;
     Compositor compositor;
     TintCache tints;
     DrawCache drawCache;
@@ -153,23 +162,32 @@ struct Renderer::Impl {
     bool inFrame = false;
 
     // True while draws into the frame are kept for compositing in bands.
-    bool recording() const { return bands && inFrame && targets.size() == 1; }
+    // So are those into the content of a clip over the frame.
+    bool recording() const {
+        if (!bands || !inFrame) return false;
+        if (targets.size() == 1) return true;
+        return targets.size() == 2 && targets.back().role == Role::ClipContent && clips.size() == 1 &&
+               clips.back().recorded;
+    }
     // Composites the kept draws, before anything else reads or writes the frame or a texture.
     void flush() {
         if (!bands || bands->empty()) return;
         bands->flush(targets.front().target);
+        keptClips = 0;  // but for the one still open
+        for (const Clip& c : clips)
+            if (c.overFrame) keptClips = c.kept + 1;
         drawCache.dropEvicted();
         tints.dropEvicted();
     }
-    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height, const Affine2D& toPixel,
-                   const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
-                   SourceHints hints) {
+    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
+                   const Affine2D& toPixel, const PointD* triangles, size_t triangleCount, bool antialias,
+                   Color4B tint, BlendMode blend, SourceHints hints) {
         if (recording())
             bands->addImage(image, width, height, toPixel, triangles, triangleCount, antialias, tint, blend,
                             hints);
         else
-            compositor.drawImage(target, image, width, height, toPixel, triangles, triangleCount, antialias, tint,
-                                 blend, hints);
+            compositor.drawImage(target, image, width, height, toPixel, triangles, triangleCount, antialias,
+                                 tint, blend, hints);
     }
     void keep(const Texture2D* texture) {
         if (recording()) bands->keep(const_cast<Texture2D*>(texture));
@@ -238,9 +256,14 @@ struct Renderer::Impl {
 
     // Drops clips left open at or above target depth `depth`, zeroing their masks.
     void abandonClips(size_t depth) {
+        if (bands && std::any_of(clips.begin(), clips.end(),
+                                 [depth](const Clip& c) { return c.recorded && c.depth >= depth; })) {
+            flush();  // its kept content must not land in the layer of a later clip
+            bands->drawIntoLayer(nullptr, 0, 0);
+        }
         while (!clips.empty() && clips.back().depth >= depth) {
+            if (clips.back().mask) clips.back().mask->zero();
             clips.pop_back();
-            if (clips.size() < masks.size()) masks[clips.size()]->zero();
         }
     }
 
@@ -378,6 +401,7 @@ void Renderer::beginFrame() {
     _impl->resetTargets();
     _impl->drawCache.nextFrame();
     _impl->inFrame = true;
+    if (_impl->bands) _impl->bands->prepare();
     // Draws kept for the bands may still read entries the caches push out meanwhile.
     _impl->drawCache.keepEvicted(_impl->bands != nullptr);
     _impl->tints.keepEvicted(_impl->bands != nullptr);
@@ -493,7 +517,10 @@ bool Renderer::isDrawingInto(const Texture2D* texture) const {
 
 void Renderer::beginClip(float alphaThreshold, bool inverted) {
     Impl& m = *_impl;
-    m.flush();  // clipping is drawn on this thread, over the finished frame
+    // A clip over the frame is kept for the bands (its stencil is drawn now, on this thread);
+    // others are drawn on this thread over finished draws.
+    const bool overFrame = m.bands && m.inFrame && m.targets.size() == 1;
+    if (!overFrame || m.keptClips >= Impl::kMaxKeptClips) m.flush();
     Impl::Clip clip;
     clip.inverted = inverted;
     clip.depth = m.targets.size();
@@ -505,7 +532,10 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
         return;
     }
     // A remade mask starts zeroed; a kept one was zeroed by the endClip before.
-    Surface& mask = m.surfaceAt(m.masks, m.clips.size());
+    clip.overFrame = overFrame;
+    clip.kept = m.keptClips;
+    Surface& mask = overFrame ? m.surfaceAt(m.keptMasks, clip.kept) : m.surfaceAt(m.masks, m.clips.size());
+    clip.mask = &mask;
     mask.ensure(PIXMAN_a8, parent.width, parent.height);
     Impl::Entry entry;
     entry.role = Impl::Role::Stencil;
@@ -540,13 +570,19 @@ void Renderer::beginClipContent() {
         entry.target.kind = RenderTarget::Kind::Discard;
         entry.target.image = nullptr;
     } else {
-        Surface& layer = m.surfaceAt(m.layers, m.clips.size() - 1);
+        Surface& layer =
+            clip.overFrame ? m.surfaceAt(m.keptLayers, clip.kept) : m.surfaceAt(m.layers, m.clips.size() - 1);
         if (!layer.ensure(PIXMAN_a8r8g8b8, region.width(), region.height())) layer.zero();
         entry.target.kind = RenderTarget::Kind::Colour;
         entry.target.image = layer.image.get();
+        entry.target.pendingClear = false;  // a fresh transparent layer, whatever the frame still owes
         entry.target.width = region.width();
         entry.target.height = region.height();
         entry.target.worldToPixel = Affine2D::translation(-region.x0, -region.y0).concat(parent.worldToPixel);
+        if (clip.overFrame) {
+            clip.recorded = true;
+            m.bands->drawIntoLayer(layer.image.get(), region.x0, region.y0);
+        }
     }
     m.targets.back() = std::move(entry);  // the stencil entry becomes the content entry
 }
@@ -561,8 +597,14 @@ void Renderer::endClip() {
     if (role != Impl::Role::ClipContent && role != Impl::Role::Stencil) return;
     const RenderTarget content = m.targets.back().target;
     m.targets.pop_back();
-    Surface& mask = *m.masks[m.clips.size()];
+    Surface& mask = *clip.mask;
     PixelBox dirty{content.dirtyX0, content.dirtyY0, content.dirtyX1, content.dirtyY1};
+    if (clip.recorded) {
+        if (clip.inverted) dirty = {0, 0, mask.width, mask.height};
+        m.bands->addClip(mask.image.get(), clip.region, dirty, clip.inverted);
+        m.keptClips = std::max(m.keptClips, clip.kept + 1);
+        return;
+    }
     if (role == Impl::Role::ClipContent && content.kind == RenderTarget::Kind::Colour) {
         RenderTarget& parent = m.current();
         Compositor::resolveClear(parent);

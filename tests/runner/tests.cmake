@@ -4,6 +4,7 @@ file(GLOB RUNNER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*_test.cpp)
 add_executable(runner_tests ${RUNNER_TESTS})
 target_link_libraries(runner_tests PRIVATE amber_runner amber_test_support GTest::gtest_main)
 amber_warnings(runner_tests)
+add_dependencies(runner_tests asset_pack)  # the game's screens drawn in bands need the pack
 gtest_discover_tests(runner_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # End to end: each case runs the program and checks its exit code and output.

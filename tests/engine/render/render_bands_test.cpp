@@ -179,7 +179,31 @@ void clipsAndTextures(Scene* scene) {
     inside->setPosition(60, 150);
     inside->setRotation(-10);
     first->addChild(inside);
+    // A clip inside the clip, then more content after it.
+    LayerColor* slit = LayerColor::create(Color4B(255, 255, 255, 255), 70, 16);
+    slit->setPosition(30, 140);
+    slit->setRotation(-28);
+    ClippingNode* nested = ClippingNode::create(slit);
+    Sprite* behindSlit = Sprite::createWithTexture(ringed(30));
+    behindSlit->setPosition(62, 148);
+    behindSlit->setScale(2.2f);
+    nested->addChild(behindSlit);
+    first->addChild(nested);
+    Sprite* afterNested = Sprite::createWithTexture(pattern(20, 44, 230));
+    afterNested->setPosition(75, 160);
+    afterNested->setRotation(50);
+    first->addChild(afterNested);
     scene->addChild(first);
+    // Straight after, a second clip over the frame: it needs the mask and layer the first holds.
+    LayerColor* window = LayerColor::create(Color4B(255, 255, 255, 255), 60, 50);
+    window->setPosition(70, 110);
+    window->setRotation(12);
+    ClippingNode* second = ClippingNode::create(window);
+    Sprite* throughWindow = Sprite::createWithTexture(pattern(64, 64, 255));
+    throughWindow->setPosition(100, 135);
+    throughWindow->setRotation(-40);
+    second->addChild(throughWindow);
+    scene->addChild(second);
     Sprite* after = Sprite::createWithTexture(pattern(50, 30, 200));
     after->setPosition(100, 120);
     after->setRotation(33);
@@ -199,7 +223,18 @@ void clipsAndTextures(Scene* scene) {
     ClippingNode* inverted = ClippingNode::create(square);
     inverted->setInverted(true);
     inverted->addChild(LayerColor::create(Color4B(40, 200, 90, 160), 160, 90));
+    // Painted into a render texture from inside the clip's content, and shown after it.
+    RenderTexture* pad = RenderTexture::create(30, 30);
+    pad->beginWithClear(0.1f, 0.5f, 0.5f, 0.8f);
+    pad->end();
+    inverted->addChild(PaintsDuringDraw::create(pad));
+    Sprite* overPad = Sprite::createWithTexture(pattern(30, 20, 255));
+    overPad->setPosition(100, 40);
+    overPad->setRotation(-15);
+    inverted->addChild(overPad);
     scene->addChild(inverted);
+    pad->setPosition(30, 185);
+    scene->addChild(pad);
     Sprite* last = Sprite::createWithTexture(canvas->getTexture());
     last->setPosition(120, 170);
     last->setScale(0.8f);
