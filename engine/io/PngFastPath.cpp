@@ -17,6 +17,24 @@ uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// Chunk types are four ASCII letters; libpng refuses a file with any other.
+bool hasLetterType(const uint8_t* chunk) {
+    for (int i = 4; i < 8; ++i)
+        if (!((chunk[i] >= 'A' && chunk[i] <= 'Z') || (chunk[i] >= 'a' && chunk[i] <= 'z'))) return false;
+    return true;
+}
+
+// The longest IDAT chunk libpng takes for the picture: its filtered rows plus deflate's worst
+// overhead.
+size_t idatLimit(uint32_t width, uint32_t height, int channels) {
+    constexpr size_t kMax = 0x7fffffffu;
+    size_t rowFactor = size_t(width) * size_t(channels) + 1;
+    size_t limit = height > 0xffffffffu / rowFactor ? kMax : size_t(height) * rowFactor;
+    rowFactor = rowFactor > 32566 ? 32566 : rowFactor;
+    limit += 6 + 5 * (limit / rowFactor + 1);
+    return limit < kMax ? limit : kMax;
+}
+
 bool isType(const uint8_t* chunk, const char* type) {
     return std::memcmp(chunk + 4, type, 4) == 0;
 }
@@ -187,13 +205,14 @@ FastPng decodePngFast(const uint8_t* data, size_t size, const PixelTarget& targe
     size_t idatBytes = 0;
     int idatChunks = 0;
     bool idatEnded = false, sawPalette = false;
+    const size_t maxIdat = idatLimit(header.width, header.height, header.channels);
     for (size_t pos = 8 + 25; pos < size;) {
         if (size - pos < 12) return FastPng::NotHandled;
         const uint8_t* chunk = data + pos;
         const uint32_t length = be32(chunk);
-        if (length > 0x7fffffffu || length > size - pos - 12) return FastPng::NotHandled;
+        if (length > 0x7fffffffu || length > size - pos - 12 || !hasLetterType(chunk)) return FastPng::NotHandled;
         if (isType(chunk, "IDAT")) {
-            if (idatEnded || !crcMatches(chunk, length)) return FastPng::NotHandled;
+            if (idatEnded || length > maxIdat || !crcMatches(chunk, length)) return FastPng::NotHandled;
             if (idatChunks == 1) joined.assign(firstIdat, firstIdat + idatBytes);
             if (idatChunks == 0) firstIdat = chunk + 8;
             if (idatChunks >= 1) joined.insert(joined.end(), chunk + 8, chunk + 8 + length);

@@ -121,7 +121,10 @@ struct Renderer::Impl {
         bool inverted = false;
         PixelBox region;  // of the parent target
         size_t depth = 0;
-        bool recorded = false;  // over the frame: its content and compositing are kept for the bands
+        Surface* mask = nullptr;  // its stencil
+        bool overFrame = false;   // drawn while the frame's draws are kept: mask and layer are kept[kept]
+        size_t kept = 0;
+        bool recorded = false;  // its content and compositing are kept for the bands
     };
 
     int width = 1, height = 1;
@@ -129,6 +132,11 @@ struct Renderer::Impl {
     std::vector<Entry> targets;
     std::vector<Clip> clips;
     std::vector<std::unique_ptr<Surface>> masks, layers;  // by clip depth
+    // Clips over the frame while its draws are kept each have their own mask and layer, in use
+    // until the bands are done: [0, keptClips) are taken.
+    static constexpr size_t kMaxKeptClips = 6;
+    std::vector<std::unique_ptr<Surface>> keptMasks, keptLayers;
+    size_t keptClips = 0;
     Compositor compositor;
     TintCache tints;
     DrawCache drawCache;
@@ -161,12 +169,13 @@ struct Renderer::Impl {
         return targets.size() == 2 && targets.back().role == Role::ClipContent && clips.size() == 1 &&
                clips.back().recorded;
     }
-    bool clipPending = false;  // a kept clip still reads masks[0] and layers[0]
     // Composites the kept draws, before anything else reads or writes the frame or a texture.
     void flush() {
         if (!bands || bands->empty()) return;
         bands->flush(targets.front().target);
-        clipPending = false;
+        keptClips = 0;  // but for the one still open
+        for (const Clip& c : clips)
+            if (c.overFrame) keptClips = c.kept + 1;
         drawCache.dropEvicted();
         tints.dropEvicted();
     }
@@ -253,8 +262,8 @@ struct Renderer::Impl {
             bands->drawIntoLayer(nullptr, 0, 0);
         }
         while (!clips.empty() && clips.back().depth >= depth) {
+            if (clips.back().mask) clips.back().mask->zero();
             clips.pop_back();
-            if (clips.size() < masks.size()) masks[clips.size()]->zero();
         }
     }
 
@@ -511,7 +520,7 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
     // A clip over the frame is kept for the bands (its stencil is drawn now, on this thread);
     // others are drawn on this thread over finished draws.
     const bool overFrame = m.bands && m.inFrame && m.targets.size() == 1;
-    if (!overFrame || m.clipPending) m.flush();
+    if (!overFrame || m.keptClips >= Impl::kMaxKeptClips) m.flush();
     Impl::Clip clip;
     clip.inverted = inverted;
     clip.depth = m.targets.size();
@@ -523,7 +532,10 @@ void Renderer::beginClip(float alphaThreshold, bool inverted) {
         return;
     }
     // A remade mask starts zeroed; a kept one was zeroed by the endClip before.
-    Surface& mask = m.surfaceAt(m.masks, m.clips.size());
+    clip.overFrame = overFrame;
+    clip.kept = m.keptClips;
+    Surface& mask = overFrame ? m.surfaceAt(m.keptMasks, clip.kept) : m.surfaceAt(m.masks, m.clips.size());
+    clip.mask = &mask;
     mask.ensure(PIXMAN_a8, parent.width, parent.height);
     Impl::Entry entry;
     entry.role = Impl::Role::Stencil;
@@ -558,7 +570,8 @@ void Renderer::beginClipContent() {
         entry.target.kind = RenderTarget::Kind::Discard;
         entry.target.image = nullptr;
     } else {
-        Surface& layer = m.surfaceAt(m.layers, m.clips.size() - 1);
+        Surface& layer =
+            clip.overFrame ? m.surfaceAt(m.keptLayers, clip.kept) : m.surfaceAt(m.layers, m.clips.size() - 1);
         if (!layer.ensure(PIXMAN_a8r8g8b8, region.width(), region.height())) layer.zero();
         entry.target.kind = RenderTarget::Kind::Colour;
         entry.target.image = layer.image.get();
@@ -566,7 +579,7 @@ void Renderer::beginClipContent() {
         entry.target.width = region.width();
         entry.target.height = region.height();
         entry.target.worldToPixel = Affine2D::translation(-region.x0, -region.y0).concat(parent.worldToPixel);
-        if (m.bands && m.inFrame && m.targets.size() == 2) {
+        if (clip.overFrame) {
             clip.recorded = true;
             m.bands->drawIntoLayer(layer.image.get(), region.x0, region.y0);
         }
@@ -584,12 +597,12 @@ void Renderer::endClip() {
     if (role != Impl::Role::ClipContent && role != Impl::Role::Stencil) return;
     const RenderTarget content = m.targets.back().target;
     m.targets.pop_back();
-    Surface& mask = *m.masks[m.clips.size()];
+    Surface& mask = *clip.mask;
     PixelBox dirty{content.dirtyX0, content.dirtyY0, content.dirtyX1, content.dirtyY1};
     if (clip.recorded) {
         if (clip.inverted) dirty = {0, 0, mask.width, mask.height};
         m.bands->addClip(mask.image.get(), clip.region, dirty, clip.inverted);
-        m.clipPending = true;
+        m.keptClips = std::max(m.keptClips, clip.kept + 1);
         return;
     }
     if (role == Impl::Role::ClipContent && content.kind == RenderTarget::Kind::Colour) {

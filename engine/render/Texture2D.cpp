@@ -1,11 +1,6 @@
 #include "engine/render/Texture2D.h"
 
 #include <algorithm>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/render/Image.h"
 #include "engine/render/PictureFile.h"
@@ -61,41 +56,6 @@ bool Texture2D::initWithPixels(PixelWords&& pixels, int width, int height) {
     return true;
 }
 
-namespace {
-
-// Premultiplied words from straight RGBA pixels: (c · a + 127) / 255 per colour, four pixels
-// to a vector. In 16-bit lanes v = c · a + 127 ≤ 65,152, for which v / 255 is exactly
-// (v + 1 + (v >> 8)) >> 8 (the texture tests check every c and a).
-void premultiplyRow(const uint8_t* rgba, uint32_t* out, size_t pixels) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), half = _mm_set1_epi16(127);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    // Two pixels as 16-bit lanes R G B A R G B A into B G R A B G R A, premultiplied.
-    auto two = [&](__m128i c) {
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(c, a), half);
-        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-        const __m128i kept = _mm_or_si128(_mm_andnot_si128(alphaLanes, q), _mm_and_si128(alphaLanes, c));
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(kept, 0xc6), 0xc6);  // lanes 2, 1, 0, 3
-    };
-    for (; i + 4 <= pixels; i += 4) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * i));
-        const __m128i words =
-            _mm_packus_epi16(two(_mm_unpacklo_epi8(px, zero)), two(_mm_unpackhi_epi8(px, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), words);
-    }
-#endif
-    for (; i < pixels; ++i) {
-        const uint8_t* p = rgba + 4 * i;
-        const uint32_t a = p[3];
-        const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
-        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
-}
-
-}  // namespace
-
 bool Texture2D::updateFromImage(const Image* image, int x, int y, int w, int h) {
     if (!image || image->getWidth() != _width || image->getHeight() != _height ||
         image->getDataLen() != _pixels.size() * 4)
@@ -104,7 +64,7 @@ bool Texture2D::updateFromImage(const Image* image, int x, int y, int w, int h) 
     const int y0 = std::max(y, 0), y1 = int(std::min(int64_t(y) + h, int64_t(_height)));
     for (int row = y0; row < y1 && x0 < x1; ++row) {
         const size_t first = size_t(row) * size_t(_width) + size_t(x0);
-        premultiplyRow(image->getData() + 4 * first, _pixels.data() + first, size_t(x1 - x0));
+        premultiplyRgbaRow(image->getData() + 4 * first, _pixels.data() + first, size_t(x1 - x0));
     }
     ++_version;
     return true;

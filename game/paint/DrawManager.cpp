@@ -133,10 +133,7 @@ void DrawManager::addSpriteTexture() {
 
 void DrawManager::showWholeCanvas() {
     Texture2D* texture = Texture2D::create();
-    const int width = _initImage->getWidth(), height = _initImage->getHeight();
-    // The same bytes as initWithImage, through the vectorised premultiply of the refresh in place.
-    if (!texture || _initImage->isEmpty() || !texture->initWithSize(width, height) ||
-        !texture->updateFromImage(_initImage, 0, 0, width, height)) {
+    if (!texture || !texture->initWithImage(_initImage)) {
         log("paint", "canvas of %dx%d pixels cannot become a texture", _initImage->getWidth(),
             _initImage->getHeight());
         return;

@@ -65,6 +65,10 @@ TEST(RenderBandsScreens, TheGamesScreensInBandsAreTheOneThreadFramesToTheByte) {
         {"peacock room", "tap @button4_guanka3",
          "wait 0.5\ndown @_dounong1_guanka3.png\nmove @tuochu_guanka3\nwait 0.2\nmove @kongque\nwait 0.2\n"},
         {"concert", "shot concert_velda", "tap @suo1\nwait 0.6\n"},
+        // Five clips over the frame and a canvas painted while they show.
+        {"totem room", "tap @yanse5_tuteng.png",
+         "wait 0.3\ndown @xingzhuang_1_tuteng\nmove 500 900\nwait 0.1\nmove 560 980\nwait 0.1\nmove 620 900\n"
+         "wait 0.2\n"},
     };
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);

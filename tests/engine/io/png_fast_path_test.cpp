@@ -2,6 +2,7 @@
 // files accepted, the same bytes out, the same reason for a refusal; and the premultiply every
 // decoder ends with against its one-pixel formula for every colour and alpha.
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,11 @@ TEST(Premultiply, EveryColourAndAlphaMatchesTheOnePixelFormulaAtEveryRowLengthAn
     premultiplyRgbaRow(rgba.data(), out.data(), pixels);
     EXPECT_TRUE(out == expected);
 
+    // Shifted by one pixel, every vector step mixes two alphas (opaque or clear with others).
+    std::vector<uint32_t> shifted(pixels - 1);
+    premultiplyRgbaRow(rgba.data() + 4, shifted.data(), pixels - 1);
+    EXPECT_TRUE(std::equal(shifted.begin(), shifted.end(), expected.begin() + 1));
+
     std::vector<uint8_t> inPlace = rgba;
     premultiplyRgbaRow(inPlace.data(), reinterpret_cast<uint32_t*>(inPlace.data()), pixels);
     EXPECT_EQ(std::memcmp(inPlace.data(), expected.data(), rgba.size()), 0);
@@ -187,6 +193,20 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     }
     ASSERT_GT(idat, 0u);
     ASSERT_GT(idatLength, 20u);
+    ASSERT_LE(idat + 12 + idatLength, good.size());
+    // A chunk with a right checksum, put in after the header.
+    auto chunkAfterHeader = [&good](const std::string& type, size_t dataBytes) {
+        std::vector<uint8_t> chunk(8 + dataBytes, 0x11);
+        for (int i = 0; i < 4; ++i) chunk[size_t(i)] = uint8_t(dataBytes >> (24 - 8 * i));
+        std::copy(type.begin(), type.end(), chunk.begin() + 4);
+        const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+        for (int shift : {24, 16, 8, 0}) chunk.push_back(uint8_t(crc >> shift));
+        std::vector<uint8_t> file(good.size() + chunk.size());
+        std::copy(good.begin(), good.begin() + 33, file.begin());
+        std::copy(chunk.begin(), chunk.end(), file.begin() + 33);
+        std::copy(good.begin() + 33, good.end(), file.begin() + 33 + std::ptrdiff_t(chunk.size()));
+        return file;
+    };
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
@@ -207,6 +227,9 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
         else file[d.at] ^= 0x40;
         expectSameAsLibpng(file, d.what);
     }
+    expectSameAsLibpng(chunkAfterHeader(std::string("g\x03A\0", 4), 4), "a chunk type that is not letters");
+    expectSameAsLibpng(chunkAfterHeader("tEXt", 12), "a text chunk");
+    expectSameAsLibpng(chunkAfterHeader("ABCD", 4), "an unknown critical chunk");
 }
 
 TEST(PngFastPath, TheConformanceSuiteDecodesAsLibpngDoes) {
