@@ -1,7 +1,5 @@
 #include "engine/io/PixelRows.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -12,15 +10,6 @@ namespace engine {
 
 namespace {
 
-// Below this, the heap serves (and reuses) the block. Under AddressSanitizer every block comes
-// from the heap, so that it stays checked.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kMappedFrom = ~size_t(0);
-#else
-constexpr size_t kMappedFrom = size_t(1) << 20;
-#endif
-constexpr size_t kHugeFrom = size_t(2) << 20;
-
 inline uint32_t premultiplyPixel(const uint8_t* p) {
     const uint32_t a = p[3];
     const uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
@@ -28,25 +17,6 @@ inline uint32_t premultiplyPixel(const uint8_t* p) {
 }
 
 }  // namespace
-
-void* allocatePixelMemory(size_t bytes) {
-    if (bytes < kMappedFrom) return ::operator new(bytes);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    // Faulted in 2 MiB at a time where the system allows it: a picture's first write then costs
-    // a few faults instead of one for every 4 KiB (they were a quarter of a room's build).
-    if (bytes >= kHugeFrom) madvise(p, bytes, MADV_HUGEPAGE);
-    return p;
-}
-
-void freePixelMemory(void* p, size_t bytes) noexcept {
-    if (!p) return;
-    if (bytes < kMappedFrom) {
-        ::operator delete(p);
-        return;
-    }
-    munmap(p, bytes);
-}
 
 void premultiplyRgbaRow(const uint8_t* rgba, uint32_t* out, size_t pixels) {
     size_t i = 0;

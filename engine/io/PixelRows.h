@@ -9,15 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/PixelMemory.h"
+
 namespace engine {
 
-// Memory for pictures. Big blocks are mapped from the system and given back whole when freed,
-// so that pictures of every size coming and going between screens leave no holes in the heap
-// that the process keeps; they come zeroed by the system, page by page as they are written.
-void* allocatePixelMemory(size_t bytes);  // throws std::bad_alloc
-void freePixelMemory(void* p, size_t bytes) noexcept;
-
-// An allocator of that memory whose resize leaves new elements uninitialised: for buffers
+// An allocator of pixel memory whose resize leaves new elements uninitialised: for buffers
 // written whole right after they are made.
 template <class T>
 struct UninitialisedAllocator {
