@@ -413,8 +413,8 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         return;
     }
     if (white) {
-        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY + dy, 0, dy, box.x0,
-                                 part.y0, box.width(), part.height());
+        pixman_image_composite32(op, image, mask, target.image, sampling.srcX, sampling.srcY + dy, 0, dy,
+                                 box.x0, part.y0, box.width(), part.height());
         return;
     }
     if (blend == BlendMode::Additive && edges != Edges::Coverage) {
@@ -430,8 +430,8 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
     pixman_image_t* tinted = _colour.get(PIXMAN_a8r8g8b8, part);
     if (!tinted) return;
     PixmanImage channels = solidImage(tint.r, tint.g, tint.b, 255, true);
-    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY + dy, 0,
-                             0, 0, 0, box.width(), part.height());
+    pixman_image_composite32(PIXMAN_OP_SRC, image, channels.get(), tinted, sampling.srcX, sampling.srcY + dy,
+                             0, 0, 0, 0, box.width(), part.height());
     pixman_image_composite32(op, tinted, mask, target.image, 0, 0, 0, dy, box.x0, part.y0, box.width(),
                              part.height());
 }
@@ -492,8 +492,8 @@ void Compositor::fillQuad(RenderTarget& target, const PointD corners[4], Color4B
     PixmanImage solid = solidImage(r, g, b, colour.a);
     pixman_image_t* mask = upright ? nullptr : coverageMask(_triangles, maskRows(box, part), true, 255);
     if (!upright && !mask) return;
-    pixman_image_composite32(operatorFor(blend), solid.get(), mask, target.image, 0, 0, 0, dy, box.x0, part.y0,
-                             box.width(), part.height());
+    pixman_image_composite32(operatorFor(blend), solid.get(), mask, target.image, 0, 0, 0, dy, box.x0,
+                             part.y0, box.width(), part.height());
 }
 
 }  // namespace engine

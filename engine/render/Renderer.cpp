@@ -179,15 +179,15 @@ struct Renderer::Impl {
         drawCache.dropEvicted();
         tints.dropEvicted();
     }
-    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height, const Affine2D& toPixel,
-                   const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
-                   SourceHints hints) {
+    void drawImage(RenderTarget& target, pixman_image_t* image, int width, int height,
+                   const Affine2D& toPixel, const PointD* triangles, size_t triangleCount, bool antialias,
+                   Color4B tint, BlendMode blend, SourceHints hints) {
         if (recording())
             bands->addImage(image, width, height, toPixel, triangles, triangleCount, antialias, tint, blend,
                             hints);
         else
-            compositor.drawImage(target, image, width, height, toPixel, triangles, triangleCount, antialias, tint,
-                                 blend, hints);
+            compositor.drawImage(target, image, width, height, toPixel, triangles, triangleCount, antialias,
+                                 tint, blend, hints);
     }
     void keep(const Texture2D* texture) {
         if (recording()) bands->keep(const_cast<Texture2D*>(texture));
