@@ -3,7 +3,11 @@
 // playing the built-in playthrough up to its station's tap (the first visit, `first_ms`), then
 // left for the map with the back key (`map_ms`: a build with no wait before it) and entered
 // again from the map after its wait (`again_ms`), several times: the medians of those builds.
-// Pin it to one core (taskset -c N bench_build) and repeat on a loaded machine.
+// BM_Build is the main thread alone (the engine's picture worker off: what a build with no wait
+// before it costs); BM_BuildPrefetched lets the worker decode the pictures a screen asked for
+// last time while the loading picture and the map's wait are shown (the main thread's time
+// only; the first visit of a process has nothing to prefetch). Pin it to one core
+// (taskset -c N bench_build) and repeat on a loaded machine.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/runtime/Director.h"
 #include "runner/PackLocation.h"
 #include "runner/Playthrough.h"
@@ -86,7 +91,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void BM_Build(benchmark::State& state, const Room* room) {
+void build(benchmark::State& state, const Room* room, bool prefetch) {
+    engine::PictureWorker::getInstance().setEnabled(prefetch);
     std::vector<double> first, map, again;
     bool failed = false;
     for (auto _ : state) {
@@ -130,6 +136,15 @@ void BM_Build(benchmark::State& state, const Room* room) {
         state.counters["again_ms"] = median(again);
         state.counters["map_ms"] = median(map);
     }
+    engine::PictureWorker::getInstance().setEnabled(true);
+}
+
+void BM_Build(benchmark::State& state, const Room* room) {
+    build(state, room, false);
+}
+
+void BM_BuildPrefetched(benchmark::State& state, const Room* room) {
+    build(state, room, true);
 }
 
 const bool kRegistered = [] {
@@ -140,6 +155,12 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark(("BM_Build/" + std::string(r.name)).c_str(), BM_Build, &r)
             ->Iterations(3)
             ->Unit(benchmark::kMillisecond);
+    for (const Room& r : kRooms)
+        if (*r.again)
+            benchmark::RegisterBenchmark(("BM_BuildPrefetched/" + std::string(r.name)).c_str(), BM_BuildPrefetched,
+                                         &r)
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

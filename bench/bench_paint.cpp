@@ -1,8 +1,8 @@
 // One painting tick on a 512 × 512 canvas: 100 copy dabs of radius 15 (with and without a mask),
-// 50 cover dabs, 100 clear dabs, the texture refresh of the canvas and the whole copy tick with
-// its refresh. Each sits beside a memcpy of the bytes it touches (4 per painted pixel; the
-// refresh: the canvas), the memory-bandwidth floor. Goals: the whole tick at most 2 ms, the
-// pixel loops within 8× of their memcpy.
+// 50 cover dabs, 100 clear dabs, the refresh of the canvas's texture (whole, and in place after
+// spread dabs or a stroke's tick) and the whole copy tick with its refresh. Each sits beside a memcpy of the
+// bytes it touches (4 per painted pixel; the refresh: the canvas), the memory-bandwidth floor. Goals: the
+// whole tick at most 2 ms, the pixel loops within 8× of their memcpy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,8 +11,10 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/RefPtr.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "game/paint/DrawImageManager.h"
+#include "game/paint/DrawPixelRuns.h"
 
 using namespace engine;
 
@@ -77,11 +79,12 @@ void sweep(BenchDraw& painter, DRAWTYPE type) {
     if (type == DRAW_CLEAR) painter.drawClearData();
 }
 
-// args: mode, dab count, masked
+// args: mode, dab count, masked, steps (1: the widest the processor has; 0: at most eight pixels)
 void BM_PaintSweep(benchmark::State& state) {
     const DRAWTYPE type = DRAWTYPE(state.range(0));
     const int count = int(state.range(1));
     Setup setup(type, state.range(2) != 0);
+    drawpixel::useWidestLanes(state.range(3) != 0);
     const std::vector<DrawRect> rects = dabs(count);
     for (auto _ : state) {
         setup.painter->drawList = rects;
@@ -89,14 +92,17 @@ void BM_PaintSweep(benchmark::State& state) {
         benchmark::DoNotOptimize(setup.canvas->getData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * dabPixels() * 4));
+    drawpixel::useWidestLanes(true);
 }
 BENCHMARK(BM_PaintSweep)
-    ->ArgNames({"mode", "dabs", "mask"})
-    ->Args({DRAW_COPY, 100, 0})
-    ->Args({DRAW_COPY, 100, 1})
-    ->Args({DRAW_COVER, 50, 0})
-    ->Args({DRAW_COVER, 50, 1})
-    ->Args({DRAW_CLEAR, 100, 0})
+    ->ArgNames({"mode", "dabs", "mask", "wide"})
+    ->Args({DRAW_COPY, 100, 0, 1})
+    ->Args({DRAW_COPY, 100, 1, 1})
+    ->Args({DRAW_COVER, 50, 0, 1})
+    ->Args({DRAW_COVER, 50, 0, 0})
+    ->Args({DRAW_COVER, 50, 1, 1})
+    ->Args({DRAW_COVER, 50, 1, 0})
+    ->Args({DRAW_CLEAR, 100, 0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The floor for a sweep of `dabs` dabs: one memcpy of the bytes it touches.
@@ -112,19 +118,42 @@ void BM_PaintMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMemcpy)->ArgName("dabs")->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The canvas becomes the sprite's new texture (the old one goes with the frame's pool).
+// What one tick of a stroke queues: a finger moving 99 pixels across the canvas with gap
+// filling, a dab and 99 strips (copy mode: ±r across the path, ±5 along it).
+std::vector<DrawRect> strokeTick(BenchDraw& painter) {
+    painter.pendingList.clear();
+    painter.setIsAuto(true);
+    painter.onBeganTouch(Vec2(150, 260));
+    painter.pendingList.clear();
+    painter.onMovedTouch(Vec2(249, 290), true);
+    std::vector<DrawRect> rects = painter.pendingList;
+    painter.pendingList.clear();
+    return rects;
+}
+
+// The canvas on the sprite after a sweep. args: 0, the whole canvas as a new texture (a
+// stroke's first tick, and every tick before the refresh in place); 1, in place after the 100
+// spread dabs; 2, in place after a stroke's tick. The sweep itself is not timed.
 void BM_PaintRefresh(benchmark::State& state) {
     Setup setup(DRAW_COPY, false);
-    setup.painter->drawList = dabs(1);
-    setup.painter->drawCopyData();  // sets isChanged
+    const std::vector<DrawRect> rects = state.range(0) == 2 ? strokeTick(*setup.painter) : dabs(100);
     setup.painter->drawSprite = setup.sprite;
+    setup.painter->drawList = rects;
+    setup.painter->drawCopyData();
+    setup.painter->addSpriteTexture();
+    RefPtr<Texture2D> other{Texture2D::create()};
     for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) == 0) setup.sprite->setTexture(other.get());
+        setup.painter->drawList = rects;
+        setup.painter->drawCopyData();
+        state.ResumeTiming();
         setup.painter->addSpriteTexture();
         AutoreleasePool::getInstance().clear();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize * kSize * 4);
 }
-BENCHMARK(BM_PaintRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintRefresh)->ArgName("layout")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintRefreshMemcpy(benchmark::State& state) {
     const size_t bytes = size_t(kSize) * kSize * 4;
@@ -138,17 +167,23 @@ void BM_PaintRefreshMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRefreshMemcpy)->Unit(benchmark::kMicrosecond);
 
-// The whole tick as the scheduler runs it: 100 queued copy dabs swept, the texture rebuilt.
+// The whole tick as the scheduler runs it: 100 queued copy rectangles swept, the canvas shown.
+// args: mask; layout (0, the spread dabs; 1, a stroke's tick).
 void BM_PaintTick(benchmark::State& state) {
     Setup setup(DRAW_COPY, state.range(0) != 0);
     setup.painter->drawSprite = setup.sprite;
-    const std::vector<DrawRect> rects = dabs(100);
+    const std::vector<DrawRect> rects = state.range(1) ? strokeTick(*setup.painter) : dabs(100);
     for (auto _ : state) {
         setup.painter->pendingList = rects;
         setup.painter->update(0.05f);
         AutoreleasePool::getInstance().clear();
     }
 }
-BENCHMARK(BM_PaintTick)->ArgName("mask")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintTick)
+    ->ArgNames({"mask", "layout"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,8 @@
 // the moving variant shifts every sprite by a fraction of a pixel each frame, so that nothing
 // is drawn from it (the worst case). BM_SpanTurned times the span loop alone on turned parts
 // (the widest loop, the baseline, and pixman's own affine bilinear path on the same quads),
-// BM_SpanScaled a magnified background through the row-blending loop and through pixman.
+// BM_SpanScaled a magnified background through the row-blending loop and through pixman,
+// BM_CopyOver the draw cache's replays (copies OVER at whole-pixel offsets), ours and pixman's.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -15,6 +16,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/BilinearSpan.h"
+#include "engine/render/CopySpan.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -344,9 +346,10 @@ void BM_SpanTurned(benchmark::State& state) {
     pixman_image_unref(src);
 }
 
-// An opaque background magnified to the frame's width (edges repeated, replacing the target), by
-// 0 the row-blending loop or 1 pixman's scaled bilinear path, over all 1920 rows or over 150
-// (which stay in the core's cache: the gap between the two is the memory traffic).
+// A background magnified to the frame's width by 0 the row-blending loop or 1 pixman's scaled
+// bilinear path, over all 1920 rows or over 150 (which stay in the core's cache: the gap between
+// the two is the memory traffic), replacing the target with the edges repeated or, third
+// argument 1, OVER it with no repeat.
 void BM_SpanScaled(benchmark::State& state) {
     const int sw = 600, sh = 1000;
     std::vector<uint32_t> picture(size_t(sw) * sh);
@@ -363,11 +366,12 @@ void BM_SpanScaled(benchmark::State& state) {
     pixman_transform_from_pixman_f_transform(&t, &ft);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    const bool over = state.range(2) == 1;
+    pixman_image_set_repeat(src, over ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
     BilinearOverSpan span;
     span.source = picture.data(), span.sourceStride = sw, span.sourceWidth = sw, span.sourceHeight = sh;
     span.transform = t, span.target = frame.data(), span.targetStride = kWidth;
-    span.width = kWidth, span.height = int(state.range(1)), span.padEdges = true, span.replace = true;
+    span.width = kWidth, span.height = int(state.range(1)), span.padEdges = !over, span.replace = !over;
     for (auto _ : state) {
         if (state.range(0) == 0 && scaledSpanSupported(span))
             compositeBilinearScaled(span);
@@ -383,6 +387,48 @@ void BM_SpanScaled(benchmark::State& state) {
     pixman_image_unref(src);
 }
 
+// Thirty pictures as the draw cache holds them (an opaque ellipse with soft texels in a
+// transparent box), copied OVER a full frame at whole-pixel offsets: 0 our loop, 1 pixman's.
+void BM_CopyOver(benchmark::State& state) {
+    const int sw = 320, sh = 400;
+    std::vector<uint32_t> picture(size_t(sw) * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            float dx = (x + 0.5f) / sw - 0.5f, dy = (y + 0.5f) / sh - 0.5f, r = dx * dx + dy * dy;
+            uint32_t a = r < 0.2f ? 255u : r < 0.25f ? uint32_t((0.25f - r) * 5100) : 0u;
+            picture[size_t(y) * sw + x] = a ? (a << 24) | (a / 2 << 16) | (a / 3 << 8) | (a / 4) : 0;
+        }
+    // Distinct copies, so that the source is read from memory as the cache's entries are.
+    std::vector<std::vector<uint32_t>> entries(30, picture);
+    std::vector<uint32_t> frame(size_t(kWidth) * kHeight, 0xff446688u);
+    std::vector<pixman_image_t*> sources;
+    for (auto& e : entries)
+        sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, e.data(), sw * 4));
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, frame.data(), kWidth * 4);
+    const bool ours = state.range(0) == 0 && copySpanSupported();
+    for (auto _ : state) {
+        for (int i = 0; i < 30; ++i) {
+            const int x = (i % 5) * 190, y = (i / 5) * 290;
+            if (ours) {
+                CopyOverSpan span;
+                span.source = entries[size_t(i)].data(), span.sourceStride = sw;
+                span.target = frame.data() + size_t(y) * kWidth + size_t(x), span.targetStride = kWidth;
+                span.width = std::min(sw, kWidth - x), span.height = std::min(sh, kHeight - y);
+                compositeCopyOver(span);
+            } else {
+                pixman_image_composite32(PIXMAN_OP_OVER, sources[size_t(i)], nullptr, dst, 0, 0, 0, 0, x, y,
+                                         sw, sh);
+            }
+        }
+        benchmark::DoNotOptimize(frame.data());
+    }
+    state.counters["ns_per_px"] = benchmark::Counter(
+        30.0 * sw * sh * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    for (pixman_image_t* image : sources) pixman_image_unref(image);
+    pixman_image_unref(dst);
+}
+
 }  // namespace
 
 BENCHMARK(BM_Renderer)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -396,10 +442,18 @@ BENCHMARK(BM_SpanTurned)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SpanScaled)
-    ->Args({0, 1920})
-    ->Args({1, 1920})
-    ->Args({0, 150})
-    ->Args({1, 150})
+    ->Args({0, 1920, 0})
+    ->Args({1, 1920, 0})
+    ->Args({0, 150, 0})
+    ->Args({1, 150, 0})
+    ->Args({0, 1920, 1})
+    ->Args({1, 1920, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_CopyOver)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -2,9 +2,10 @@
 // draw as the game runs them, and beside each frame the same primitives composited straight
 // with pixman (a bilinear composite per picture over its box, a solid mask for tint and
 // opacity, no draw cache, no own span loop). Median and p99 over at least 600 frames of moving
-// content, the ratio of the medians, the longest update while the screen was built, and the
-// whole process's peak memory. Times are the thread's processor time; pin it to one core
-// (taskset -c N bench_screens) and repeat on a loaded machine.
+// content, the ratio of the medians, the longest update while the screen was built, the longest
+// of the screen's first draws (timed apart from the moment), the most the renderer's draw and
+// tint caches held, and the whole process's peak memory. Times are the thread's processor time;
+// pin it to one core (taskset -c N bench_screens) and repeat on a loaded machine.
 //
 // Each moment is reached by playing the built-in playthrough up to one of its lines, then held there
 // by a cycle of input that keeps the screen moving (painting strokes run over the biggest
@@ -206,9 +207,9 @@ void drawDirect(const std::vector<engine::DrawRecord>& records, pixman_image_t* 
 
 struct Figures {
     std::vector<double> ours, update, direct, wall;
-    std::vector<int> play;  // which play of the moment each frame came from (0, 1, …)
-    double build = 0;       // longest update (ms) while the screen came up
-    double firstDraws = 0;  // longest of the screen's first drawn frames
+    std::vector<int> play;                // which play of the moment each frame came from (0, 1, …)
+    double build = 0;                     // longest update (ms) while the screen came up
+    double firstDraws = 0;                // longest of the screen's first drawn frames
     size_t drawCache = 0, tintCache = 0;  // the most the renderer's caches held
     bool failed = false;
 };
@@ -354,7 +355,8 @@ void playMoment(const Moment& m, int threads, Figures& f) {
             f.direct.push_back(ms(replayed - drawn));
             f.play.push_back(play);
             const engine::Renderer::CacheUse use = director->getRenderer()->cacheUse();
-            f.drawCache = std::max(f.drawCache, use.drawBytes), f.tintCache = std::max(f.tintCache, use.tintBytes);
+            f.drawCache = std::max(f.drawCache, use.drawBytes),
+            f.tintCache = std::max(f.tintCache, use.tintBytes);
             if (m.leaveEnds && house(session) != startHouse) {
                 // That frame built the next screen: it belongs to the room's build, not the map.
                 f.ours.pop_back(), f.update.pop_back(), f.direct.pop_back(), f.play.pop_back();

@@ -2,6 +2,10 @@
 
 #include <libdeflate.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +15,24 @@ namespace {
 
 uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Chunk types are four ASCII letters; libpng refuses a file with any other.
+bool hasLetterType(const uint8_t* chunk) {
+    for (int i = 4; i < 8; ++i)
+        if (!((chunk[i] >= 'A' && chunk[i] <= 'Z') || (chunk[i] >= 'a' && chunk[i] <= 'z'))) return false;
+    return true;
+}
+
+// The longest IDAT chunk libpng takes for the picture: its filtered rows plus deflate's worst
+// overhead.
+size_t idatLimit(uint32_t width, uint32_t height, int channels) {
+    constexpr size_t kMax = 0x7fffffffu;
+    size_t rowFactor = size_t(width) * size_t(channels) + 1;
+    size_t limit = height > 0xffffffffu / rowFactor ? kMax : size_t(height) * rowFactor;
+    rowFactor = rowFactor > 32566 ? 32566 : rowFactor;
+    limit += 6 + 5 * (limit / rowFactor + 1);
+    return limit < kMax ? limit : kMax;
 }
 
 bool isType(const uint8_t* chunk, const char* type) {
@@ -48,8 +70,8 @@ uint8_t paeth(int a, int b, int c) {
 }
 
 // Undoes one row's filter from `raw` into `row`, `prev` being the row above (zeros above the
-// first). False for an unknown filter type.
-bool unfilter(uint8_t type, const uint8_t* raw, const uint8_t* prev, uint8_t* row, size_t bytes, int bpp) {
+// first), one byte at a time. False for an unknown filter type.
+bool unfilterBytes(uint8_t type, const uint8_t* raw, const uint8_t* prev, uint8_t* row, size_t bytes, int bpp) {
     switch (type) {
         case 0:
             std::memcpy(row, raw, bytes);
@@ -76,6 +98,94 @@ bool unfilter(uint8_t type, const uint8_t* raw, const uint8_t* prev, uint8_t* ro
     }
 }
 
+#if defined(__SSE2__)
+// The same a pixel at a time: the channels of one pixel side by side in a vector (the left
+// neighbour is the only dependency). BPP is 3 or 4.
+template <int BPP>
+__m128i loadPixel(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, BPP);
+    return _mm_cvtsi32_si128(int(v));
+}
+
+template <int BPP>
+void storePixel(uint8_t* p, __m128i x) {
+    const uint32_t v = uint32_t(_mm_cvtsi128_si32(x));
+    std::memcpy(p, &v, BPP);
+}
+
+template <int BPP>
+bool unfilterPixels(uint8_t type, const uint8_t* raw, const uint8_t* prev, uint8_t* row, size_t bytes) {
+    const __m128i zero = _mm_setzero_si128();
+    switch (type) {
+        case 1: {
+            __m128i a = zero;
+            for (size_t i = 0; i < bytes; i += BPP) {
+                a = _mm_add_epi8(a, loadPixel<BPP>(raw + i));
+                storePixel<BPP>(row + i, a);
+            }
+            return true;
+        }
+        case 2: {
+            size_t i = 0;
+            for (; i + 16 <= bytes; i += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(x, b));
+            }
+            for (; i < bytes; ++i) row[i] = uint8_t(raw[i] + prev[i]);
+            return true;
+        }
+        case 3: {
+            // floor((a + b) / 2): the rounded-up average less the dropped half.
+            const __m128i one = _mm_set1_epi8(1);
+            __m128i a = zero;
+            for (size_t i = 0; i < bytes; i += BPP) {
+                const __m128i b = loadPixel<BPP>(prev + i);
+                const __m128i avg = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+                a = _mm_add_epi8(loadPixel<BPP>(raw + i), avg);
+                storePixel<BPP>(row + i, a);
+            }
+            return true;
+        }
+        case 4: {
+            // In 16-bit lanes: pa = |b − c|, pb = |a − c|, pc = |a + b − 2c|; the first of a, b,
+            // c whose distance is the smallest.
+            __m128i a = zero, c = zero;
+            for (size_t i = 0; i < bytes; i += BPP) {
+                const __m128i b = _mm_unpacklo_epi8(loadPixel<BPP>(prev + i), zero);
+                const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+                const __m128i abc = _mm_add_epi16(bc, ac);
+                const __m128i pa = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
+                const __m128i pb = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
+                const __m128i pc = _mm_max_epi16(abc, _mm_sub_epi16(zero, abc));
+                const __m128i least = _mm_min_epi16(_mm_min_epi16(pa, pb), pc);
+                const __m128i takeA = _mm_cmpeq_epi16(pa, least);
+                const __m128i takeB = _mm_andnot_si128(takeA, _mm_cmpeq_epi16(pb, least));
+                const __m128i takeC = _mm_andnot_si128(_mm_or_si128(takeA, takeB), _mm_set1_epi16(-1));
+                const __m128i predicted = _mm_or_si128(
+                    _mm_or_si128(_mm_and_si128(takeA, a), _mm_and_si128(takeB, b)), _mm_and_si128(takeC, c));
+                const __m128i x = _mm_add_epi8(loadPixel<BPP>(raw + i), _mm_packus_epi16(predicted, zero));
+                storePixel<BPP>(row + i, x);
+                a = _mm_unpacklo_epi8(x, zero);
+                c = b;
+            }
+            return true;
+        }
+        default:
+            return unfilterBytes(type, raw, prev, row, bytes, BPP);
+    }
+}
+#endif
+
+bool unfilter(uint8_t type, const uint8_t* raw, const uint8_t* prev, uint8_t* row, size_t bytes, int bpp) {
+#if defined(__SSE2__)
+    if (bpp == 4) return unfilterPixels<4>(type, raw, prev, row, bytes);
+    if (bpp == 3) return unfilterPixels<3>(type, raw, prev, row, bytes);
+#endif
+    return unfilterBytes(type, raw, prev, row, bytes, bpp);
+}
+
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -95,13 +205,14 @@ FastPng decodePngFast(const uint8_t* data, size_t size, const PixelTarget& targe
     size_t idatBytes = 0;
     int idatChunks = 0;
     bool idatEnded = false, sawPalette = false;
+    const size_t maxIdat = idatLimit(header.width, header.height, header.channels);
     for (size_t pos = 8 + 25; pos < size;) {
         if (size - pos < 12) return FastPng::NotHandled;
         const uint8_t* chunk = data + pos;
         const uint32_t length = be32(chunk);
-        if (length > 0x7fffffffu || length > size - pos - 12) return FastPng::NotHandled;
+        if (length > 0x7fffffffu || length > size - pos - 12 || !hasLetterType(chunk)) return FastPng::NotHandled;
         if (isType(chunk, "IDAT")) {
-            if (idatEnded || !crcMatches(chunk, length)) return FastPng::NotHandled;
+            if (idatEnded || length > maxIdat || !crcMatches(chunk, length)) return FastPng::NotHandled;
             if (idatChunks == 1) joined.assign(firstIdat, firstIdat + idatBytes);
             if (idatChunks == 0) firstIdat = chunk + 8;
             if (idatChunks >= 1) joined.insert(joined.end(), chunk + 8, chunk + 8 + length);

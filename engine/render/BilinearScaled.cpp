@@ -55,9 +55,11 @@ AMBER_AVX2 void blendRows(const uint32_t* top, const uint32_t* bottom, int from,
 }
 
 // Four target pixels from their blended neighbours: (left·(128 − dx) + right·dx) >> 14, the
-// turned loop's arithmetic, so the same bytes as pixman's.
-AMBER_AVX2 void blendFour(const uint64_t* blended, const int32_t* entry, const uint32_t* weights,
-                          __m256i opacity, bool faded, bool replace, uint32_t* out) {
+// turned loop's arithmetic, so the same bytes as pixman's. Into colour: stored or OVER the
+// target. Into a stencil: marks where the alpha is above the threshold.
+AMBER_AVX2 inline void blendFour(const uint64_t* blended, const int32_t* entry, const uint32_t* weights,
+                                 __m256i opacity, bool faded, bool replace, uint32_t* out, uint8_t* mark,
+                                 __m256i threshold) {
     // Each entry pair (left, right) regrouped channel by channel: l0 r0 l1 r1 l2 r2 l3 r3.
     const __m256i pairs = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9,
                                            2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
@@ -75,6 +77,13 @@ AMBER_AVX2 void blendFour(const uint64_t* blended, const int32_t* entry, const u
         _mm256_srli_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(cd, pairs), w23), 2 * kWeightBits);
     __m256i s16 = spanavx2::packFour(p01, p23);
     if (faded) s16 = spanavx2::multiply255(s16, opacity);
+    if (mark) {
+        // Pixel k's alpha is 16-bit lane 4k + 3, whose high byte gives mask bit 8k + 7.
+        const int above = _mm256_movemask_epi8(_mm256_cmpgt_epi16(s16, threshold));
+        for (int k = 0; k < 4; ++k)
+            if (above & (1 << (8 * k + 7))) mark[k] = 255;
+        return;
+    }
     spanavx2::storeFour(s16, out, replace);
 }
 
@@ -116,6 +125,7 @@ AMBER_AVX2 void compositeScaled(const BilinearOverSpan& s) {
     const int from = std::max(lo, 0), to = std::min(hi, w - 1);
     const __m256i opacity = _mm256_set1_epi16(short(s.opacity));
     const bool faded = s.opacity != 255;
+    const __m256i threshold = _mm256_set1_epi16(short(s.threshold));
     for (int r = 0; r < s.height; ++r) {
         const int64_t vy = (int64_t(s.sourceY + r) << 16) + kHalf;
         const int32_t py = int32_t(uint32_t(transformRow(s.transform, 1, 0, vy, pixman_fixed_1))) - kHalf;
@@ -138,20 +148,32 @@ AMBER_AVX2 void compositeScaled(const BilinearOverSpan& s) {
         }
         if (lo < 0) row[0] = s.padEdges ? row[-lo] : 0;               // column −1
         if (hi >= w) row[w - lo] = s.padEdges ? row[w - 1 - lo] : 0;  // column w
-        uint32_t* out = s.target + size_t(s.y + r) * size_t(s.targetStride) + size_t(s.x);
+        uint32_t* out = nullptr;
+        uint8_t* mark = nullptr;
+        if (s.stencil) {
+            mark = s.stencil + size_t(s.y + r) * size_t(s.stencilStride) + size_t(s.x);
+        } else {
+            out = s.target + size_t(s.y + r) * size_t(s.targetStride) + size_t(s.x);
+            // OVER reads the target: ask for the row after next while this one is drawn.
+            if (!s.replace && r + 2 < s.height)
+                spanavx2::prefetch(out + 2 * size_t(s.targetStride) + first, size_t(last - first) * 4);
+        }
         const uint64_t* blended = t.blended.data();
         int i = first;
         for (; i + 4 <= last; i += 4)
             blendFour(blended, &t.entry[size_t(i)], &t.weights[size_t(i) * 4], opacity, faded, s.replace,
-                      out + i);
+                      out ? out + i : nullptr, mark ? mark + i : nullptr, threshold);
         if (i < last) {
             // The last few pixels through a copy, so that the group stays within the row.
             uint32_t part[4] = {};
+            uint8_t marks[4] = {};
             const int count = last - i;
-            std::copy(out + i, out + i + count, part);
+            if (out) std::copy(out + i, out + i + count, part);
             blendFour(blended, &t.entry[size_t(i)], &t.weights[size_t(i) * 4], opacity, faded, s.replace,
-                      part);
-            std::copy(part, part + count, out + i);
+                      part, mark ? marks : nullptr, threshold);
+            if (out) std::copy(part, part + count, out + i);
+            for (int k = 0; mark && k < count; ++k)
+                if (marks[k]) mark[i + k] = 255;
         }
     }
 }
@@ -162,7 +184,8 @@ bool scaledSpanSupported(const BilinearOverSpan& s) {
     const pixman_transform_t& m = s.transform;
     return kHasAvx2 && isAffine(m) && m.matrix[0][1] == 0 && m.matrix[1][0] == 0 &&
            std::abs(int64_t(m.matrix[0][0])) <= 2 * pixman_fixed_1 && (s.padEdges || !s.replace) &&
-           s.sourceWidth > 0 && s.sourceHeight > 0;
+           (!s.stencil || (!s.replace && s.threshold >= 0 && s.threshold < 255)) && s.sourceWidth > 0 &&
+           s.sourceHeight > 0;
 }
 
 void compositeBilinearScaled(const BilinearOverSpan& s) {

@@ -24,6 +24,11 @@ struct BilinearOverSpan {
     // instead of being transparent, and, with `replace`, the sample replaces the target pixel
     // instead of going OVER it.
     bool padEdges = false, replace = false;
+    // Upright pictures only: instead of colour, an a8 stencil (rows of `stencilStride` bytes)
+    // whose pixels become 255 where the sample's alpha is above `threshold` (0–254); the others
+    // stay as they are.
+    uint8_t* stencil = nullptr;
+    int stencilStride = 0, threshold = 0;
 };
 
 // Which inner loop runs over the pixels inside the picture: the widest this processor has

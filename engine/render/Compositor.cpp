@@ -161,6 +161,29 @@ bool coversTarget(const PixelBox& box, const RenderTarget& target) {
     return box.x0 == 0 && box.y0 == 0 && box.x1 == target.width && box.y1 == target.height;
 }
 
+// The alpha a stencil pixel's sample must be above to count.
+int stencilThreshold(const RenderTarget& target) {
+    return int(std::floor(double(target.alphaThreshold) * 255.0));
+}
+
+// Our span loops' description of a transformed a8r8g8b8 draw over the rows `part` of `box`
+// (the target is set by the caller).
+BilinearOverSpan spanOf(pixman_image_t* image, const Sampling& sampling, const PixelBox& box,
+                        const PixelBox& part, uint8_t opacity, pixman_repeat_t repeat) {
+    BilinearOverSpan span;
+    span.source = pixman_image_get_data(image);
+    span.sourceStride = pixman_image_get_stride(image) / 4;
+    span.sourceWidth = pixman_image_get_width(image);
+    span.sourceHeight = pixman_image_get_height(image);
+    span.transform = sampling.transform;
+    span.sourceX = sampling.srcX;
+    span.sourceY = sampling.srcY + (part.y0 - box.y0);
+    span.x = box.x0, span.y = part.y0, span.width = box.width(), span.height = part.height();
+    span.opacity = opacity;
+    span.padEdges = repeat == PIXMAN_REPEAT_PAD;
+    return span;
+}
+
 // The rows of `box` this pass may write (all of them unless the target is drawn in bands).
 PixelBox rowsOf(const PixelBox& box, const RenderTarget& target) {
     return {box.x0, std::max(box.y0, target.rowsY0), box.x1, std::min(box.y1, target.rowsY1)};
@@ -233,7 +256,7 @@ pixman_image_t* Compositor::coverageMask(const std::vector<PointD>& triangles, c
 }
 
 void Compositor::foldThreshold(RenderTarget& target, pixman_image_t* alpha, const PixelBox& box) {
-    const int threshold = int(std::floor(double(target.alphaThreshold) * 255.0));
+    const int threshold = stencilThreshold(target);
     const uint8_t* src = reinterpret_cast<const uint8_t*>(pixman_image_get_data(alpha));
     const int srcStride = pixman_image_get_stride(alpha);
     uint8_t* dst = reinterpret_cast<uint8_t*>(pixman_image_get_data(target.image));
@@ -329,6 +352,20 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
                            source))
             return;
         const Sampling& sampling = source.sampling;
+        if (edges != Edges::Coverage && !sampling.untransformed && isAffine(sampling.transform) &&
+            pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
+            pixman_image_get_format(target.image) == PIXMAN_a8) {
+            // Upright pictures straight into the stencil, with the same samples as pixman's.
+            BilinearOverSpan span = spanOf(image, sampling, box, box, tint.a, repeat);
+            span.stencil = reinterpret_cast<uint8_t*>(pixman_image_get_data(target.image));
+            span.stencilStride = pixman_image_get_stride(target.image);
+            span.threshold = stencilThreshold(target);
+            if (scaledSpanSupported(span)) {
+                compositeBilinearScaled(span);
+                target.markDirty(box.x0, box.y0, box.x1, box.y1);
+                return;
+            }
+        }
         pixman_image_t* mask = source.mask;
         pixman_image_t* alpha = _alpha.get(PIXMAN_a8, box);
         if (!alpha) return;
@@ -367,19 +404,9 @@ void Compositor::drawImage(RenderTarget& target, pixman_image_t* image, int widt
         isAffine(sampling.transform) && pixman_image_get_format(image) == PIXMAN_a8r8g8b8 &&
         pixman_image_get_format(target.image) == PIXMAN_a8r8g8b8) {
         // Turned and scaled pictures, the bulk of a frame: our span loops, same bytes as pixman.
-        BilinearOverSpan span;
-        span.source = pixman_image_get_data(image);
-        span.sourceStride = pixman_image_get_stride(image) / 4;
-        span.sourceWidth = pixman_image_get_width(image);
-        span.sourceHeight = pixman_image_get_height(image);
-        span.transform = sampling.transform;
-        span.sourceX = sampling.srcX;
-        span.sourceY = sampling.srcY + dy;
+        BilinearOverSpan span = spanOf(image, sampling, box, part, tint.a, repeat);
         span.target = pixman_image_get_data(target.image);
         span.targetStride = pixman_image_get_stride(target.image) / 4;
-        span.x = box.x0, span.y = part.y0, span.width = box.width(), span.height = part.height();
-        span.opacity = tint.a;
-        span.padEdges = repeat == PIXMAN_REPEAT_PAD;
         span.replace = op == PIXMAN_OP_SRC;
         if (scaledSpanSupported(span)) {
             compositeBilinearScaled(span);

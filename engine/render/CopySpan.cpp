@@ -41,6 +41,10 @@ AMBER_AVX2 void copyOver(const CopyOverSpan& s) {
     for (int row = 0; row < s.height; ++row) {
         const uint32_t* in = s.source + size_t(row) * size_t(s.sourceStride);
         uint32_t* out = s.target + size_t(row) * size_t(s.targetStride);
+        if (row + 2 < s.height) {
+            spanavx2::prefetch(in + 2 * size_t(s.sourceStride), size_t(s.width) * 4);
+            spanavx2::prefetch(out + 2 * size_t(s.targetStride), size_t(s.width) * 4);
+        }
         int i = 0;
         for (; i + 8 <= s.width; i += 8) overEight(in + i, out + i, faded, opacity);
         if (i < s.width) {

@@ -35,11 +35,13 @@ bool DrawCache::offer(const Key& key) {
 void DrawCache::nextFrame() {
     std::swap(_offered, _offeredBefore);
     _offered.clear();
+    _frameBytes = 0;
 }
 
 DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int originX, int originY) {
     const size_t bytes = size_t(width) * size_t(height) * 4;
     if (width <= 0 || height <= 0 || bytes > _byteBudget / 2) return nullptr;
+    if (_frameBytes > 0 && _frameBytes + bytes > _frameBudget) return nullptr;
     if (auto it = _index.find(key); it != _index.end()) evict(it->second);
     while (!_entries.empty() && _bytes + bytes > _byteBudget) evict(std::prev(_entries.end()));
     _entries.emplace_front();
@@ -53,6 +55,7 @@ DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int o
         return nullptr;
     }
     _bytes += bytes;
+    _frameBytes += bytes;
     _index.emplace(key, _entries.begin());
     _offered.erase(key);
     _offeredBefore.erase(key);

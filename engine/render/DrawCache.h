@@ -4,7 +4,10 @@
 // again is then a plain copy at a whole-pixel offset (most of a room stands still). An entry is
 // made when a way of drawing is asked for in two frames running, so moving sprites and pictures
 // shown for one frame only cost nothing extra and take no room.
-// Least recently used first out, within a byte budget. Internal to the renderer. Main thread only.
+// Least recently used first out, within a byte budget. A frame builds new entries up to its own
+// share of bytes (always at least one): a screen's second frame would otherwise build every entry
+// of the screen at once, each a fresh buffer to zero, resample and scan; what does not fit is
+// drawn directly and admitted in the frames after. Internal to the renderer. Main thread only.
 #include <pixman.h>
 
 #include <cstddef>
@@ -38,7 +41,10 @@ public:
         bool opaque = false;
     };
 
-    explicit DrawCache(size_t byteBudget = size_t(48) << 20) : _byteBudget(byteBudget) {}
+    // 32 MiB: at 1080 × 1920 the busiest screen keeps 29 MiB of entries it draws again; a screen
+    // that would take more (the makeup room's strokes, 48 MiB when given it) only churns.
+    explicit DrawCache(size_t byteBudget = size_t(32) << 20, size_t frameBudget = size_t(8) << 20)
+        : _byteBudget(byteBudget), _frameBudget(frameBudget) {}
     DrawCache(const DrawCache&) = delete;
     DrawCache& operator=(const DrawCache&) = delete;
 
@@ -47,7 +53,8 @@ public:
     bool offer(const Key& key);
     // A new frame begins: what was offered in the last one is all that is remembered.
     void nextFrame();
-    // A zeroed entry for `key` (null when it would not fit the budget at all).
+    // A zeroed entry for `key` (null when it would not fit the budget at all, or when this frame
+    // has built its share already).
     Entry* insert(const Key& key, int width, int height, int originX, int originY);
     void clear();
     // While kept, entries pushed out stay allocated until dropEvicted (draws recorded earlier
@@ -68,6 +75,7 @@ private:
     std::unordered_map<Key, std::list<Entry>::iterator, Hash> _index;
     std::unordered_map<Key, bool, Hash> _offered, _offeredBefore;  // this frame, the one before
     size_t _bytes = 0, _byteBudget;
+    size_t _frameBytes = 0, _frameBudget;  // admitted since the frame began, and the most a frame may
     std::list<Entry> _evicted;
     bool _keepEvicted = false;
     void evict(std::list<Entry>::iterator it);

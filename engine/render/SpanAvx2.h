@@ -6,6 +6,7 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #define AMBER_SPAN_AVX2 1
@@ -38,6 +39,13 @@ AMBER_AVX2 inline void storeFour(__m256i s16, uint32_t* out, bool replace) {
     const __m256i packed =
         _mm256_permute4x64_epi64(_mm256_packus_epi16(result, result), _MM_SHUFFLE(3, 1, 2, 0));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+}
+
+// Asks for `bytes` from `p` on into the cache. Rows of pictures and of the frame lie far apart,
+// so the loops ask for the row after next while they work on this one.
+inline void prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t b = 0; b < bytes; b += 64) _mm_prefetch(c + b, _MM_HINT_T0);
 }
 
 }  // namespace engine::spanavx2

@@ -56,6 +56,20 @@ bool Texture2D::initWithPixels(PixelWords&& pixels, int width, int height) {
     return true;
 }
 
+bool Texture2D::updateFromImage(const Image* image, int x, int y, int w, int h) {
+    if (!image || image->getWidth() != _width || image->getHeight() != _height ||
+        image->getDataLen() != _pixels.size() * 4)
+        return false;
+    const int x0 = std::max(x, 0), x1 = int(std::min(int64_t(x) + w, int64_t(_width)));
+    const int y0 = std::max(y, 0), y1 = int(std::min(int64_t(y) + h, int64_t(_height)));
+    for (int row = y0; row < y1 && x0 < x1; ++row) {
+        const size_t first = size_t(row) * size_t(_width) + size_t(x0);
+        premultiplyRgbaRow(image->getData() + 4 * first, _pixels.data() + first, size_t(x1 - x0));
+    }
+    ++_version;
+    return true;
+}
+
 bool Texture2D::initWithSize(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     _width = width;

@@ -26,6 +26,11 @@ public:
     bool initWithImageData(const uint8_t* data, size_t length, const std::string& source);
     // Takes over `width`·`height` premultiplied words decoded elsewhere (no copy).
     bool initWithPixels(PixelWords&& pixels, int width, int height);
+    // Premultiplies the rectangle [x, x + w) × [y, y + h) (rows from the top, clipped to the
+    // texture) of `image` into the texture in place, giving the bytes initWithImage would there,
+    // and marks the texture changed. False, with nothing written, when the image is not of the
+    // texture's size.
+    bool updateFromImage(const Image* image, int x, int y, int w, int h);
     // An empty (transparent) texture of the given pixel size.
     bool initWithSize(int width, int height);
 

@@ -1,8 +1,11 @@
 #include "engine/render/TextureCache.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/io/AssetPack.h"
 #include "engine/render/Image.h"
+#include "engine/render/PictureWorker.h"
 
 namespace engine {
 
@@ -16,18 +19,34 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = _textures.find(name); it != _textures.end()) {
         it->second.asked = _generation;
         _purged.erase(name);
+        noteAsked(name);
         return it->second.texture.get();
     }
     if (_refused.count(name)) return nullptr;
     RefPtr<Texture2D> texture(new Texture2D());
     texture->release();
+    if (auto picture = PictureWorker::getInstance().take(name);
+        picture && texture->initWithPixels(std::move(picture->pixels), picture->width, picture->height)) {
+        noteAsked(name);
+        return keep(name, texture);
+    }
     if (!texture->initWithImageFile(name)) {
         MissingAssets::getInstance().report("picture", name);
         // A file that is there but does not decode would fail the same way at every use.
         if (locateAsset(name)) _refused.insert(name);
         return nullptr;
     }
+    noteAsked(name);
     return keep(name, texture);
+}
+
+void TextureCache::noteAsked(const std::string& name) {
+    if (_asked.insert(name).second) _askedOrder.push_back(name);
+}
+
+std::vector<std::string> TextureCache::takeAskedNames() {
+    _asked.clear();
+    return std::exchange(_askedOrder, {});
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
@@ -83,6 +102,9 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
     _refused.clear();
     _purged.clear();
+    _asked.clear();
+    _askedOrder.clear();
+    PictureWorker::getInstance().clear();
 }
 
 }  // namespace engine

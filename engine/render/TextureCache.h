@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/Texture2D.h"
@@ -32,6 +33,10 @@ public:
     void dropPurged();
     void removeAllTextures();
     size_t size() const { return _textures.size(); }
+    // The names addImage(name) gave a texture for since the last call, in the order first asked,
+    // and forgets them: which pictures a screen's build used, to decode them ahead next time
+    // (PictureWorker). A picture the worker decoded is taken from it instead of decoded here.
+    std::vector<std::string> takeAskedNames();
 
 private:
     struct Entry {
@@ -39,11 +44,14 @@ private:
         uint32_t asked = 0;  // the purge count when it was last asked for
     };
     Texture2D* keep(const std::string& key, const RefPtr<Texture2D>& texture);
+    void noteAsked(const std::string& name);
 
     std::map<std::string, Entry> _textures;
     uint32_t _generation = 0;
     std::set<std::string> _refused;
     std::set<std::string> _purged;
+    std::vector<std::string> _askedOrder;
+    std::set<std::string> _asked;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ class Texture2D;
 
 class TintCache {
 public:
+    // 32 MiB: the dress-up room's tinted pictures take 24 MiB at 1080 × 1920.
     explicit TintCache(size_t byteBudget = size_t(32) << 20, size_t maxEntries = 256)
         : _byteBudget(byteBudget), _maxEntries(maxEntries) {}
     TintCache(const TintCache&) = delete;

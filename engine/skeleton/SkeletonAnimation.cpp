@@ -134,21 +134,21 @@ float CurveMemo::solve(const KeyCurve& curve, float x) {
 void BoneTimeline::apply(Skeleton& skeleton, float, float time, float alpha) const {
     uint32_t hint = kSearchKey;
     DirectCurve direct;
-    poseWith(skeleton, time, alpha, hint, direct);
+    poseWith(skeleton.getBones().data(), skeleton.getBones().size(), time, alpha, hint, direct);
 }
 
-[[gnu::always_inline]] inline void BoneTimeline::pose(Skeleton& skeleton, float time, float alpha,
+[[gnu::always_inline]] inline void BoneTimeline::pose(Bone* bones, size_t boneCount, float time, float alpha,
                                                       uint32_t& hint, CurveMemo& memo) const {
     MemoCurve curve{memo};
-    poseWith(skeleton, time, alpha, hint, curve);
+    poseWith(bones, boneCount, time, alpha, hint, curve);
 }
 
 template <class Curve>
-[[gnu::always_inline]] inline void BoneTimeline::poseWith(Skeleton& skeleton, float time, float alpha,
-                                                          uint32_t& hint, Curve& curve) const {
+[[gnu::always_inline]] inline void BoneTimeline::poseWith(Bone* bones, size_t boneCount, float time,
+                                                          float alpha, uint32_t& hint, Curve& curve) const {
     // Animations of another skeleton's data must not reach past this one's bones.
-    if (keyCount() == 0 || size_t(_bone) >= skeleton.getBones().size()) return;
-    Bone& bone = skeleton.getBones()[size_t(_bone)];
+    if (keyCount() == 0 || size_t(_bone) >= boneCount) return;
+    Bone& bone = bones[size_t(_bone)];
     const BoneData& setup = bone.getData();
     if (_property == BoneProperty::Rotate) {
         float v[1];
@@ -265,9 +265,11 @@ void SkeletonAnimation::apply(Skeleton& skeleton, float lastTime, float time, fl
     uint32_t search = kSearchKey;
     CurveMemo memo;
     if (keyHints && keyHints->size() != _boneTimelines.size()) keyHints->assign(_boneTimelines.size(), 0);
+    Bone* bones = skeleton.getBones().data();
+    const size_t boneCount = skeleton.getBones().size();
     for (size_t i = 0; i < _boneTimelines.size(); ++i)
-        _boneTimelines[i]->pose(skeleton, time, alpha, keyHints ? (*keyHints)[i] : (search = kSearchKey),
-                                memo);
+        _boneTimelines[i]->pose(bones, boneCount, time, alpha,
+                                keyHints ? (*keyHints)[i] : (search = kSearchKey), memo);
     for (const Timeline* t : _otherTimelines)
         if (discrete || !t->isDiscrete()) t->apply(skeleton, lastTime, time, alpha);
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Bone;
 class Skeleton;
 
 // How a value moves from one key to the next. Bezier: a cubic from (0, 0) to (1, 1) with the
@@ -106,14 +107,15 @@ public:
     void apply(Skeleton& skeleton, float lastTime, float time, float alpha) const override;
     // The same, remembering the key reached in `hint` (see valuesAt) and sharing Bezier
     // solves through `memo` within one pass.
-    void pose(Skeleton& skeleton, float time, float alpha, uint32_t& hint, CurveMemo& memo) const;
+    // `bones` are the skeleton's (`boneCount` of them).
+    void pose(Bone* bones, size_t boneCount, float time, float alpha, uint32_t& hint, CurveMemo& memo) const;
     int boneProperty() const override { return _bone * kBonePropertyCount + int(_property); }
     BoneProperty getProperty() const { return _property; }
     int getBone() const { return _bone; }
 
 private:
     template <class Curve>
-    void poseWith(Skeleton& skeleton, float time, float alpha, uint32_t& hint, Curve& curve) const;
+    void poseWith(Bone* bones, size_t boneCount, float time, float alpha, uint32_t& hint, Curve& curve) const;
 
     BoneProperty _property;
     int _bone;

@@ -1,9 +1,13 @@
 #include "game/app/GameScene.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
+#include "engine/render/PictureWorker.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -31,6 +35,13 @@ namespace {
 constexpr const char* kTag = "GameScene";
 constexpr const char* kDelayKey = "GameScene.delayUpdate";
 constexpr const char* kReplaceKey = "GameScene.replaceUpdate";
+
+// The pictures each house's last build asked for: decoded ahead on the engine's worker while
+// the loading picture (and the map's wait before it) is shown.
+std::map<int, std::vector<std::string>>& housePictures() {
+    static std::map<int, std::vector<std::string>> pictures;
+    return pictures;
+}
 }  // namespace
 
 Scene* GameScene::createScene(int houseType, bool refresh) {
@@ -85,6 +96,7 @@ void GameScene::initRoomContent() {
     enable->setTag(kBackKeyActionTag);
 
     Director::getInstance()->purgeCachedData();
+    TextureCache::getInstance().takeAskedNames();  // from here on: what this build asks for
     Director::getInstance()->getTextureCache()->addImage("getfree.png");
     GameReset::forNewBuild();
 
@@ -118,6 +130,8 @@ void GameScene::initRoomContent() {
             if (Node* card = createCard()) addChild(card, 0, kTagStoryCard);
     }
     gameScene = this;
+    housePictures()[_houseIndex] = TextureCache::getInstance().takeAskedNames();
+    PictureWorker::getInstance().clear();  // decoded ahead and not asked for: released
 }
 
 void GameScene::createMenuLayer(bool withBack, bool spare) {
@@ -134,6 +148,8 @@ void GameScene::setLoading(Node* loadingParent, int houseType, float delay) {
     // A later request replaces a pending one: the last house asked for is built.
     unschedule(kDelayKey);
     scheduleOnce([this](float dt) { delayUpdate(dt); }, std::max(delay, 0.0f), kDelayKey);
+    if (auto known = housePictures().find(houseType); known != housePictures().end())
+        PictureWorker::getInstance().prefetch(known->second);
     _houseIndex = houseType;
     _loadingParent = loadingParent;
 }

@@ -24,8 +24,8 @@ bool DrawCoverManager::prepareTables(int64_t r) {
     if (r > kTableRadius) return false;
     const size_t row = size_t(2 * r + 1);
     _reach.assign(size_t(r + 1), 0);
-    // Seven spare entries at the end for the runs' last group of eight.
-    _rowWeights.assign(size_t(r + 1) * row + 7, drawpixel::CoverWeight{0.0f, 1.0f});
+    // Fifteen spare entries at the end for the runs' last group of sixteen.
+    _rowWeights.assign(size_t(r + 1) * row + 15, drawpixel::CoverWeight{0.0f, 1.0f});
     for (int64_t dy = 0; dy <= r; ++dy)
         for (int64_t dx = -r; dx <= r; ++dx) {
             const int64_t d = drawpixel::coverDistance(dx, dy);
@@ -53,6 +53,8 @@ void DrawCoverManager::drawCoverData() {
     const Image* mask = getRangeImage();
     const int64_t r = getRadius();
     if (!canvas || !draw || r <= 0) return;
+    prepareDirty();
+    startMarking();
     const bool tables = prepareTables(r);
     uint8_t* to = canvas->getData();
     const uint8_t* from = draw->getData();
@@ -77,11 +79,13 @@ void DrawCoverManager::drawCoverData() {
                     &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))];
                 if (drawpixel::coverRun(to + offset, from + offset, weights,
                                         alignedMask ? mask->getData() + offset : nullptr, int(xb - xa + 1),
-                                        span.readable - (offset - span.offset)))
+                                        span.readable - (offset - span.offset))) {
+                    markDirtyOnce(span.rect);
                     changed = true;
+                }
                 return;
             }
-            _runWeights.resize(size_t(span.count) + 7, drawpixel::CoverWeight{0.0f, 1.0f});
+            _runWeights.resize(size_t(span.count) + 15, drawpixel::CoverWeight{0.0f, 1.0f});
             bool any = false;
             for (int i = 0; i < span.count; ++i) {
                 const int x = span.x + i;
@@ -93,6 +97,7 @@ void DrawCoverManager::drawCoverData() {
             if (!any) return;
             drawpixel::coverRun(to + span.offset, from + span.offset, _runWeights.data(), nullptr, span.count,
                                 span.readable);
+            markDirtyOnce(span.rect);
             changed = true;
         });
     isChanged = changed;
@@ -105,7 +110,9 @@ void DrawCoverManager::onDrawCoverImage(DrawRect rect, int x, int y) {
     const int64_t d = distanceWithin(r, rect, x, y);
     const int64_t offset = paintOffset(x, y);
     if (d < 0 || offset < 0) return;
+    prepareDirty();
     drawpixel::cover(getInitImage()->getData() + offset, getDrawImage()->getData() + offset,
                      drawpixel::coverWeight(r, d));
+    markDirty(x, y, 1);
     isChanged = true;
 }

@@ -68,8 +68,70 @@ int64_t DrawManager::paintOffset(int x, int y) const {
     return size_t(offset) + 4 <= _drawImage->getDataLen() ? offset : -1;
 }
 
+void DrawManager::prepareDirty() {
+    const int width = _initImage ? _initImage->getWidth() : 0,
+              height = _initImage ? _initImage->getHeight() : 0;
+    if (width == _dirtyWidth && height == _dirtyHeight) return;
+    // Another canvas size: what was marked belonged to another canvas, so the next refresh
+    // shows the whole canvas.
+    _shownCanvas = nullptr;
+    _dirtyWidth = width;
+    _dirtyHeight = height;
+    _dirtyColumns = (width + kDirtyTile - 1) / kDirtyTile;
+    _dirtyTiles.assign(size_t(_dirtyColumns) * size_t((height + kDirtyTile - 1) / kDirtyTile), 0);
+}
+
+void DrawManager::markDirtyRect(const DrawRect& rect) {
+    const int64_t x0 = std::max<int64_t>(rect.minX, 0), x1 = std::min<int64_t>(rect.maxX, _dirtyWidth - 1);
+    const int64_t y0 = std::max<int64_t>(rect.minY, 1), y1 = std::min<int64_t>(rect.maxY, _dirtyHeight);
+    if (x0 > x1 || y0 > y1) return;
+    // Tile rows from the top: row H − y1 holds the footprint's top, H − y0 its bottom.
+    for (int64_t row = (_dirtyHeight - y1) / kDirtyTile; row <= (_dirtyHeight - y0) / kDirtyTile; ++row) {
+        uint8_t* tiles = _dirtyTiles.data() + size_t(row) * size_t(_dirtyColumns);
+        std::fill(tiles + x0 / kDirtyTile, tiles + x1 / kDirtyTile + 1, uint8_t(1));
+    }
+    _anyDirty = true;
+}
+
+void DrawManager::refreshDirtyTiles(Texture2D& texture) {
+    const int width = _initImage->getWidth(), height = _initImage->getHeight();
+    const int columns = _dirtyColumns, rows = int(_dirtyTiles.size()) / std::max(columns, 1);
+    if (width != _dirtyWidth || height != _dirtyHeight) return;
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t* tiles = _dirtyTiles.data() + size_t(row) * size_t(columns);
+        // Neighbouring dirty tiles of a row go as one rectangle: longer runs, fewer calls.
+        for (int first = 0; first < columns;) {
+            if (!tiles[first]) {
+                ++first;
+                continue;
+            }
+            int last = first;
+            while (last + 1 < columns && tiles[last + 1]) ++last;
+            texture.updateFromImage(_initImage, first * kDirtyTile, row * kDirtyTile,
+                                    std::min((last + 1) * kDirtyTile, width) - first * kDirtyTile,
+                                    std::min(kDirtyTile, height - row * kDirtyTile));
+            first = last + 1;
+        }
+    }
+}
+
 void DrawManager::addSpriteTexture() {
     if (!isChanged || !drawSprite || !_initImage) return;
+    Texture2D* shown = drawSprite->getTexture();
+    const bool inPlace = shown && shown->getUniqueId() == _shownTexture && _shownCanvas == _initImage &&
+                         _shownData == _initImage->getData() &&
+                         shown->getPixelsWide() == _initImage->getWidth() &&
+                         shown->getPixelsHigh() == _initImage->getHeight();
+    if (inPlace) {
+        if (_anyDirty) refreshDirtyTiles(*shown);
+    } else {
+        showWholeCanvas();
+    }
+    std::fill(_dirtyTiles.begin(), _dirtyTiles.end(), uint8_t(0));
+    _anyDirty = false;
+}
+
+void DrawManager::showWholeCanvas() {
     Texture2D* texture = Texture2D::create();
     if (!texture || !texture->initWithImage(_initImage)) {
         log("paint", "canvas of %dx%d pixels cannot become a texture", _initImage->getWidth(),
@@ -79,6 +141,9 @@ void DrawManager::addSpriteTexture() {
     for (const DrawImageIcon& icon : initImageIcons)
         if (icon.image.get() == _initImage) texture->setPath(kPaintedPrefix + icon.name);
     drawSprite->setTexture(texture);
+    _shownTexture = texture->getUniqueId();
+    _shownCanvas = _initImage;
+    _shownData = _initImage->getData();
 }
 
 void DrawManager::clearDrawImage(const std::string& name) {
@@ -86,5 +151,7 @@ void DrawManager::clearDrawImage(const std::string& name) {
         if (icon.name != name) continue;
         icon.image->initWithImageFile(name);
         if (icon.image.get() == _initImage) pendingList.clear();
+        // The reloaded pixels were not written by the brush: the next refresh shows all of them.
+        if (icon.image.get() == _shownCanvas) _shownCanvas = nullptr;
     }
 }

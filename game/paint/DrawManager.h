@@ -48,8 +48,10 @@ public:
     // Whether the mask lets canvas point (x, y) be painted: no mask, or a point the mask has no
     // pixel for (as pixelAt answers), passes; otherwise the mask's alpha there must be non-zero.
     bool getIsRange(int x, int y) const;
-    // Shows the whole canvas on the sprite as a new texture when a pixel was written in the
-    // last sweep.
+    // Shows the canvas on the sprite when a pixel was written in the last sweep. The first time
+    // (or when the sprite shows another texture, the canvas changed or was reloaded) the whole
+    // canvas becomes a new texture; after that only the tiles the brush wrote since the last
+    // refresh are premultiplied into that texture in place.
     void addSpriteTexture();
     // Reloads every cached canvas of that file from the file, keeping the image objects, and
     // drops the queued rectangles when the current canvas is among them (they would put the
@@ -82,6 +84,27 @@ protected:
     // The byte offset of canvas point (x, y) in the canvas and in the draw image when the point
     // is on the canvas and the draw image holds a pixel there; else -1.
     int64_t paintOffset(int x, int y) const;
+    // Sizes the record of written tiles for the current canvas; every sweep and one-point
+    // routine calls it before markDirty.
+    void prepareDirty();
+    // Notes that the brush wrote canvas pixels x … x + count − 1 (count ≥ 1, all on the canvas)
+    // of row y (y up), for the next refresh. Called for every run, so kept to a few instructions.
+    void markDirty(int x, int y, int count) {
+        uint8_t* tiles = _dirtyTiles.data() + size_t((_dirtyHeight - y) / kDirtyTile) * size_t(_dirtyColumns);
+        for (int column = x / kDirtyTile, last = (x + count - 1) / kDirtyTile; column <= last; ++column)
+            tiles[column] = 1;
+        _anyDirty = true;
+    }
+    // The same for the part of `rect` on the canvas, once per footprint: a sweep calls it when a
+    // run of a footprint it has not marked yet is written (the runs of one footprint come
+    // together), which costs less than marking every run.
+    void markDirtyOnce(const DrawRect& rect) {
+        if (&rect == _lastMarked) return;
+        _lastMarked = &rect;
+        markDirtyRect(rect);
+    }
+    // A sweep starts: no footprint of it marked yet.
+    void startMarking() { _lastMarked = nullptr; }
 
     // The rectangles swept in the current tick.
     std::vector<DrawRect> drawList;
@@ -99,6 +122,23 @@ protected:
     engine::RefPtr<engine::Sprite> drawSprite;
 
 private:
+    // Canvas tiles of kDirtyTile × kDirtyTile pixels (rows from the top) written since the last
+    // refresh, for a canvas of _dirtyColumns tiles a row; empty when none were.
+    static constexpr int kDirtyTile = 16;
+    std::vector<uint8_t> _dirtyTiles;
+    int _dirtyColumns = 0, _dirtyWidth = -1, _dirtyHeight = -1;
+    bool _anyDirty = false;
+    // The texture the last refresh made for _shownCanvas (whose pixels were then at
+    // _shownData); a refresh in place needs the sprite to show it still.
+    uint64_t _shownTexture = 0;
+    const engine::Image* _shownCanvas = nullptr;
+    const uint8_t* _shownData = nullptr;
+
+    void refreshDirtyTiles(engine::Texture2D& texture);
+    void markDirtyRect(const DrawRect& rect);
+    const DrawRect* _lastMarked = nullptr;
+    void showWholeCanvas();
+
     engine::Image* _initImage = nullptr;
     engine::Image* _drawImage = nullptr;
     engine::Image* _rangeImage = nullptr;

@@ -10,68 +10,120 @@
 namespace drawpixel {
 
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
-// Built twice, for AVX2 where the processor has it and for the baseline; neither enables fused
-// multiply-add, so the products and the sum are rounded as in cover().
+// Built for AVX-512 (x86-64-v4: sixteen pixels a step), for AVX2 and for the baseline (eight),
+// the one the processor has picked at start. -ffp-contract=off keeps every build from fusing
+// the multiply and add, so the products and the sum are rounded as in cover().
 #define AMBER_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define AMBER_AVX512 1
 #else
 #define AMBER_WIDE_CLONES
 #endif
 
 namespace {
 
-typedef uint32_t U32x8 __attribute__((vector_size(32)));
-typedef int32_t I32x8 __attribute__((vector_size(32)));
-typedef float F32x8 __attribute__((vector_size(32)));
+template <int N>
+struct Lanes {
+    typedef uint32_t U __attribute__((vector_size(4 * N)));
+    typedef int32_t I __attribute__((vector_size(4 * N)));
+    typedef float F __attribute__((vector_size(4 * N)));
+};
 
-// Cover eight pixels at a time: each channel of the eight in one vector, so one weight vector
-// serves all four. With w and 1 − w from coverWeight both products are at least 0 and their
-// rounded sum stays below 256 (255 · (1 + 2⁻²⁴)³ at most), so truncation alone gives the bytes of
-// the saturating packs and no channel spills into the next. A last group of fewer
-// than eight is done when `readable` holds it (its weights must be there too), the pixels past
-// the run keeping their bytes. Returns how many pixels were done; `any`, whether one was open.
-AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const float* weights,
-                                  const uint8_t* mask, int pixels, size_t readable, bool& any) {
-    const I32x8 index = {0, 1, 2, 3, 4, 5, 6, 7};
-    I32x8 opened = {};
+// Cover N pixels at a time: each channel of the N in one vector, so one weight vector serves all
+// four. With w and 1 − w from coverWeight both products are at least 0 and their rounded sum
+// stays below 256 (255 · (1 + 2⁻²⁴)³ at most), so truncation alone gives the bytes of the
+// saturating packs and no channel spills into the next. A last group of fewer than N is done
+// when `readable` holds it (its weights must be there too), the pixels past the run keeping
+// their bytes. Returns how many pixels were done; `any`, whether one was open.
+template <int N>
+__attribute__((always_inline)) inline int coverLanes(uint8_t* canvas, const uint8_t* draw,
+                                                     const float* weights, const uint8_t* mask, int pixels,
+                                                     size_t readable, bool& any) {
+    using U = typename Lanes<N>::U;
+    using I = typename Lanes<N>::I;
+    using F = typename Lanes<N>::F;
+    static_assert(N == 8 || N == 16);
+    I index, evens;
+    if constexpr (N == 16) {
+        index = I{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        evens = I{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+    } else {
+        index = I{0, 1, 2, 3, 4, 5, 6, 7};
+        evens = I{0, 2, 4, 6, 8, 10, 12, 14};
+    }
+    const I odds = evens + 1;
+    I opened = {};
     int i = 0;
-    for (; i < pixels; i += 8) {
-        const bool whole = i + 8 <= pixels;
-        if (!whole && readable < size_t(4 * i + 32)) break;
-        U32x8 c, d;
-        F32x8 lo, hi;
-        std::memcpy(&c, canvas + 4 * i, 32);
-        std::memcpy(&d, draw + 4 * i, 32);
-        std::memcpy(&lo, weights + 2 * i, 32);
-        std::memcpy(&hi, weights + 2 * i + 8, 32);
+    for (; i < pixels; i += N) {
+        const bool whole = i + N <= pixels;
+        if (!whole && readable < size_t(4 * (i + N))) break;
+        U c, d;
+        F lo, hi;
+        std::memcpy(&c, canvas + 4 * i, 4 * N);
+        std::memcpy(&d, draw + 4 * i, 4 * N);
+        std::memcpy(&lo, weights + 2 * i, 4 * N);
+        std::memcpy(&hi, weights + 2 * i + N, 4 * N);
 #if defined(__clang__)
-        const F32x8 w = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-        const F32x8 keep = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+        static_assert(N == 8, "clang builds the eight-wide loop only");
+        const F w = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        const F keep = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
 #else
-        const I32x8 evens = {0, 2, 4, 6, 8, 10, 12, 14}, odds = {1, 3, 5, 7, 9, 11, 13, 15};
-        const F32x8 w = __builtin_shuffle(lo, hi, evens), keep = __builtin_shuffle(lo, hi, odds);
+        const F w = __builtin_shuffle(lo, hi, evens), keep = __builtin_shuffle(lo, hi, odds);
 #endif
-        U32x8 out = {};
+        U out = {};
 #pragma GCC unroll 4
         for (int shift = 0; shift < 32; shift += 8) {
-            const F32x8 cf = __builtin_convertvector(I32x8((c >> shift) & 255u), F32x8);
-            const F32x8 df = __builtin_convertvector(I32x8((d >> shift) & 255u), F32x8);
-            const F32x8 kept = cf * keep;
-            const F32x8 added = df * w;
-            const F32x8 sum = kept + added;
-            out |= U32x8(__builtin_convertvector(sum, I32x8)) << shift;
+            const F cf = __builtin_convertvector(I((c >> shift) & 255u), F);
+            const F df = __builtin_convertvector(I((d >> shift) & 255u), F);
+            const F kept = cf * keep;
+            const F added = df * w;
+            const F sum = kept + added;
+            out |= U(__builtin_convertvector(sum, I)) << shift;
         }
-        I32x8 open = index < (pixels - i);
+        // All ones on the lanes to write, in shifts and masks: GCC 12 takes sixteen-lane
+        // comparisons apart into scalar code.
+        I open = (index - (pixels - i)) >> 31;  // the lanes before the run's end
         if (mask) {
-            U32x8 m;
-            std::memcpy(&m, mask + 4 * i, 32);
-            open &= (m >> 24) != 0u;
+            U m;
+            std::memcpy(&m, mask + 4 * i, 4 * N);
+            open &= -I(((m >> 24) + 255u) >> 8);  // alpha ≥ 1
         }
-        out = open ? out : c;
+        out = (out & U(open)) | (c & ~U(open));
         opened |= open;
-        std::memcpy(canvas + 4 * i, &out, 32);
+        std::memcpy(canvas + 4 * i, &out, 4 * N);
     }
-    for (int lane = 0; lane < 8; ++lane) any |= opened[lane] != 0;
+    // One test of the whole vector, rather than a lane extraction each, for every run.
+    uint64_t words[N / 2];
+    std::memcpy(words, &opened, 4 * N);
+    uint64_t all = 0;
+    for (uint64_t word : words) all |= word;
+    any |= all != 0;
     return std::min(i, pixels);
+}
+
+AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const float* weights,
+                                  const uint8_t* mask, int pixels, size_t readable, bool& any) {
+    return coverLanes<8>(canvas, draw, weights, mask, pixels, readable, any);
+}
+
+#if defined(AMBER_AVX512)
+__attribute__((target("arch=x86-64-v4"))) int coverSixteens(uint8_t* canvas, const uint8_t* draw,
+                                                            const float* weights, const uint8_t* mask,
+                                                            int pixels, size_t readable, bool& any) {
+    return coverLanes<16>(canvas, draw, weights, mask, pixels, readable, any);
+}
+
+const bool kHasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                        __builtin_cpu_supports("avx512cd");
+#endif
+bool g_widest = true;
+
+bool wideLanes() {
+#if defined(AMBER_AVX512)
+    return g_widest && kHasAvx512;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -117,6 +169,11 @@ bool eachGroup(int pixels, size_t readable, Group group, Single single) {
 }  // namespace
 #endif
 
+bool useWidestLanes(bool widest) {
+    g_widest = widest;
+    return wideLanes();
+}
+
 // (3c + 2d) / 5 in integers gives exactly the bytes of c · 0.6f + d · 0.4f truncated, for
 // every pair of bytes (the tests check all 65,536), and runs eight bytes to a vector.
 void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable) {
@@ -153,7 +210,12 @@ bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, 
               int pixels, size_t readable) {
     static_assert(sizeof(CoverWeight) == 2 * sizeof(float));
     bool wideAny = false;
+#if defined(AMBER_AVX512)
+    const int done = wideLanes() ? coverSixteens(canvas, draw, &weights[0].w, mask, pixels, readable, wideAny)
+                                 : coverEights(canvas, draw, &weights[0].w, mask, pixels, readable, wideAny);
+#else
     const int done = coverEights(canvas, draw, &weights[0].w, mask, pixels, readable, wideAny);
+#endif
     if (done == pixels) return wideAny;
     canvas += 4 * done;
     draw += 4 * done;
@@ -165,7 +227,7 @@ bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, 
 }
 
 static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
-               int pixels, size_t readable) {
+                      int pixels, size_t readable) {
     auto single = [&](int i) {
         if (mask && mask[4 * i + 3] == 0) return false;
         cover(canvas + 4 * i, draw + 4 * i, weights[i]);

@@ -15,11 +15,16 @@ namespace drawpixel {
 void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable);
 // Cover with one weight per pixel, where the mask run (pixels at the same positions; null for
 // none) has a non-zero alpha; returns whether any pixel was open. The weights are coverWeight's
-// (the fast path relies on their range); `weights` must hold seven
+// (the fast path relies on their range); `weights` must hold fifteen
 // more entries past the run (any finite values: those pixels keep their bytes).
 bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
               int pixels, size_t readable);
 // Copy where the mask run has a non-zero alpha; returns whether any pixel was copied.
 bool copyMaskedRun(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, int pixels, size_t readable);
+
+// Cover takes sixteen pixels a step where the processor has AVX-512 (the default), else eight;
+// false keeps it to eight (for tests and benchmarks comparing the two). Returns whether the
+// sixteen-pixel steps are in use.
+bool useWidestLanes(bool widest);
 
 }  // namespace drawpixel

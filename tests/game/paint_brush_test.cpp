@@ -242,7 +242,7 @@ TEST(PaintBrush, OnePointRoutinesRefusePointsOffTheCanvas) {
         int x, y;
         bool painted;
     } cases[] = {
-        {0, 1, true},   {3, 1, true},  {0, 3, true},  {3, 3, true},   // the corners
+        {0, 1, true},   {3, 1, true},   {0, 3, true},  {3, 3, true},  // the corners
         {4, 2, false},  {4, 3, false},                                // x = W: would be (0, y − 1)
         {-1, 2, false}, {-1, 1, false},                               // x = −1: would be (W − 1, y + 1)
         {0, 0, false},  {2, 4, false},  {5, 1, false}, {-4, 3, false},
@@ -257,8 +257,10 @@ TEST(PaintBrush, OnePointRoutinesRefusePointsOffTheCanvas) {
             if (type == DRAW_CLEAR) brush.draw->onDrawClearImage(c.x, c.y);
             const std::vector<std::pair<int, int>> expected =
                 c.painted ? std::vector<std::pair<int, int>>{{c.x, c.y}} : std::vector<std::pair<int, int>>{};
-            EXPECT_EQ(brush.pointsNot(kBlack), expected) << "mode " << type << " (" << c.x << "," << c.y << ")";
-            EXPECT_EQ(brush.draw->getIsChanged(), c.painted) << "mode " << type << " (" << c.x << "," << c.y << ")";
+            EXPECT_EQ(brush.pointsNot(kBlack), expected)
+                << "mode " << type << " (" << c.x << "," << c.y << ")";
+            EXPECT_EQ(brush.draw->getIsChanged(), c.painted)
+                << "mode " << type << " (" << c.x << "," << c.y << ")";
         }
 }
 
@@ -313,10 +315,20 @@ TEST(PaintBrush, SweepMatchesThePointByPointLoop) {
     }
 }
 
-// The runs work four pixels at a time (clear in integers); they must give the bytes of the
-// one-pixel operations for every pair of canvas and draw bytes, and leave the pixels after a
-// run alone when they finish it as a partial group.
+// The runs work four, eight or sixteen pixels at a time (clear in integers); at every width the
+// processor offers they must give the bytes of the one-pixel operations for every pair of
+// canvas and draw bytes, and leave the pixels after a run alone when they finish it as a
+// partial group.
+void runsMatchTheOnePixelOperations();
 TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
+    for (bool widest : {true, false}) {
+        SCOPED_TRACE(drawpixel::useWidestLanes(widest) ? "sixteen pixels a step" : "narrower steps");
+        runsMatchTheOnePixelOperations();
+    }
+    drawpixel::useWidestLanes(true);
+}
+
+void runsMatchTheOnePixelOperations() {
     std::vector<uint8_t> canvas(65536), draw(65536);
     for (size_t i = 0; i < canvas.size(); ++i) {
         canvas[i] = uint8_t(i >> 8);
@@ -329,7 +341,7 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
 
     for (int64_t r : {1, 15, 30})
         for (int64_t d = 0; d <= r; ++d) {
-            std::vector<drawpixel::CoverWeight> weights(canvas.size() / 4 + 7, drawpixel::coverWeight(r, d));
+            std::vector<drawpixel::CoverWeight> weights(canvas.size() / 4 + 15, drawpixel::coverWeight(r, d));
             expected = canvas;
             runs = canvas;
             for (size_t p = 0; p < canvas.size(); p += 4)
@@ -339,21 +351,24 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
             ASSERT_EQ(runs, expected) << "r " << r << " d " << d;
         }
 
-    // Runs of 1 … 19 pixels in a row of 24 (whole groups of eight and of four, and partial
-    // ones), with the rest of the row readable or not; the mask is open on every pixel but the
-    // third and the eleventh.
-    std::vector<uint8_t> mask(96, 255);
+    // Runs of 1 … 35 pixels in a row of 40 (whole groups of sixteen, eight and four, and
+    // partial ones), with the rest of the row readable or not; the mask is open on every pixel
+    // but the third, the eleventh and the twenty-second.
+    constexpr int kRow = 40;
+    constexpr size_t kRowBytes = 4 * kRow;
+    std::vector<uint8_t> mask(kRowBytes, 255);
     mask[2 * 4 + 3] = 0;
     mask[10 * 4 + 3] = 0;
-    const std::vector<drawpixel::CoverWeight> weights(24 + 7, drawpixel::coverWeight(10, 2));
-    for (int pixels = 1; pixels <= 19; ++pixels)
-        for (size_t readable : {size_t(4 * pixels), size_t(96)})
+    mask[21 * 4 + 3] = 0;
+    const std::vector<drawpixel::CoverWeight> weights(kRow + 15, drawpixel::coverWeight(10, 2));
+    for (int pixels = 1; pixels <= 35; ++pixels)
+        for (size_t readable : {size_t(4 * pixels), kRowBytes})
             for (int mode = 0; mode < 4; ++mode) {
-                std::vector<uint8_t> row(canvas.begin(), canvas.begin() + 96), want = row;
+                std::vector<uint8_t> row(canvas.begin(), canvas.begin() + kRowBytes), want = row;
                 for (int i = 0; i < pixels; ++i) {
                     uint8_t* c = &want[size_t(4 * i)];
                     const uint8_t* d = &draw[size_t(4 * i)];
-                    const bool open = i != 2 && i != 10;
+                    const bool open = i != 2 && i != 10 && i != 21;
                     if (mode == 0) drawpixel::clear(c, d);
                     if (mode == 1) drawpixel::cover(c, d, weights[0]);
                     if (mode == 2 && open) drawpixel::cover(c, d, weights[0]);
@@ -373,10 +388,11 @@ TEST(PaintBrush, RunsMatchTheOnePixelOperations) {
                 EXPECT_TRUE(any);
             }
     // A run that is all shut reports nothing.
-    std::vector<uint8_t> shut(96, 0), row(canvas.begin(), canvas.begin() + 96);
-    for (int pixels : {5, 13}) {
-        EXPECT_FALSE(drawpixel::copyMaskedRun(row.data(), draw.data(), shut.data(), pixels, 96));
-        EXPECT_FALSE(drawpixel::coverRun(row.data(), draw.data(), weights.data(), shut.data(), pixels, 96));
+    std::vector<uint8_t> shut(kRowBytes, 0), row(canvas.begin(), canvas.begin() + kRowBytes);
+    for (int pixels : {5, 13, 29}) {
+        EXPECT_FALSE(drawpixel::copyMaskedRun(row.data(), draw.data(), shut.data(), pixels, kRowBytes));
+        EXPECT_FALSE(
+            drawpixel::coverRun(row.data(), draw.data(), weights.data(), shut.data(), pixels, kRowBytes));
     }
 }
 

@@ -1,6 +1,10 @@
 // Pictures, caches, canvas addressing, the mask test, the sprite refresh and the canvas reset.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <random>
+
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
@@ -189,6 +193,88 @@ TEST(PaintRefresh, NewTextureOnlyWhenChangedAndWithASprite) {
     EXPECT_EQ(after->getPixels()[0], 0xff00c800u);
     EXPECT_EQ(after->getPixels()[5], 0xffa06400u);
     EXPECT_TRUE(draw->getIsChanged());  // the next sweep clears it
+}
+
+// After the first refresh only the tiles the brush wrote are premultiplied again, into the
+// texture the sprite already shows: after every tick of random dabs, strips and single points
+// (on edges too) the texture holds the bytes of a texture made afresh from the whole canvas.
+// A sprite showing something else, another canvas or a reloaded one gets a new texture.
+TEST(PaintRefresh, InPlaceRefreshGivesTheBytesOfAWholeNewTexture) {
+    Harness harness;
+    PicturePack pack;
+    std::mt19937 random(11);
+    auto byte = [&] { return uint8_t(random() & 255); };
+    auto noise = [&](int, int) { return Rgba{byte(), byte(), byte(), uint8_t(random() % 4 ? byte() : 255)}; };
+    const int w = 45, h = 38;  // tiles cut on both axes
+    pack.add("canvas.png", w, h, noise);
+    RefPtr<OpenDraw> draw{OpenDraw::create()};
+    RefPtr<Image> picture = makeImage(w, h, noise), mask = makeImage(w, h, noise),
+                  other = makeImage(w, h, noise);
+    RefPtr<Sprite> sprite{Sprite::create()};
+    draw->setInitImage(draw->getInitImageIcon("canvas.png"));
+    draw->setDrawImage(picture.get());
+    draw->drawSprite = sprite;
+    auto expectWholeTexture = [&](const char* what, int tick) {
+        RefPtr<Texture2D> fresh{Texture2D::create()};
+        ASSERT_TRUE(fresh->initWithImage(draw->getInitImage()));
+        ASSERT_EQ(0, std::memcmp(sprite->getTexture()->getPixels(), fresh->getPixels(), size_t(w * h) * 4))
+            << what << ", tick " << tick;
+    };
+    Texture2D* shown = nullptr;
+    for (int tick = 0; tick < 60; ++tick) {
+        const DRAWTYPE type = DRAWTYPE(tick % 3);
+        draw->setDrawType(type);
+        draw->setRadius(1 + int(random() % 9));
+        draw->setRangeImage(tick % 2 ? mask.get() : nullptr);
+        draw->drawList.clear();
+        for (int i = 0; i < 1 + int(random() % 4); ++i) {
+            const int cx = int(random() % (w + 16)) - 8, cy = int(random() % (h + 16)) - 8;
+            const int rx = int(random() % 10), ry = int(random() % 10);
+            draw->drawList.push_back({cx - rx, cx + rx, cy - ry, cy + ry, cx, cy, random() % 2 == 0});
+        }
+        if (type == DRAW_COPY) draw->drawCopyData();
+        if (type == DRAW_COVER) draw->drawCoverData();
+        if (type == DRAW_CLEAR) draw->drawClearData();
+        const bool swept = draw->getIsChanged();
+        const int px = int(random() % (w + 2)) - 1, py = int(random() % (h + 2));
+        if (type == DRAW_COPY) draw->onDrawCopyImage(px, py);
+        if (type == DRAW_COVER) draw->onDrawCoverImage({px, px, py, py, px, py, false}, px, py);
+        if (type == DRAW_CLEAR) draw->onDrawClearImage(px, py);
+        draw->isChanged = draw->isChanged || swept;
+        if (!draw->getIsChanged()) continue;
+        draw->addSpriteTexture();
+        if (shown) {
+            EXPECT_EQ(sprite->getTexture(), shown) << "tick " << tick;  // refreshed in place
+        }
+        shown = sprite->getTexture();
+        expectWholeTexture("in place", tick);
+    }
+    ASSERT_NE(shown, nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"the sprite shows another texture", [&] { sprite->setTexture(Texture2D::create()); }},
+        {"another canvas", [&] { draw->setInitImage(other.get()); }},
+        {"the canvas reloaded",
+         [&] {
+             draw->setInitImage(draw->getInitImageIcon("canvas.png"));
+             draw->addSpriteTexture();
+             shown = sprite->getTexture();
+             pack.replace("canvas.png", w, h, noise);
+             draw->clearDrawImage("canvas.png");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        draw->drawList = {{2, 4, 2, 4, 3, 3, false}};
+        draw->drawCopyData();
+        draw->addSpriteTexture();
+        EXPECT_NE(sprite->getTexture(), shown) << c.what;
+        shown = sprite->getTexture();
+        expectWholeTexture(c.what, 0);
+    }
 }
 
 TEST(PaintReset, ReloadsTheFileIntoTheSameImage) {

@@ -2,6 +2,7 @@
 // files accepted, the same bytes out, the same reason for a refusal; and the premultiply every
 // decoder ends with against its one-pixel formula for every colour and alpha.
 #include <png.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,13 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-// A picture whose every pixel differs, written with one row filter (or libpng's choice per
-// row) in IDAT chunks of at most `chunkBytes`.
-std::vector<uint8_t> encode(int w, int h, bool alpha, int filters, size_t chunkBytes) {
+// A picture whose every pixel differs (or, `fewValues`, of scattered bytes 0…7, where the
+// predictors tie often), written with one row filter (or libpng's choice per row) in IDAT
+// chunks of at most `chunkBytes`.
+std::vector<uint8_t> encode(int w, int h, bool alpha, int filters, size_t chunkBytes, bool fewValues = false) {
     std::vector<uint8_t> out, rgba(size_t(w) * h * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 7 + i / 13);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = fewValues ? uint8_t((uint32_t(i) * 2654435761u) >> 29) : uint8_t(i * 7 + i / 13);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, writeBytes, flushNothing);
@@ -130,6 +133,11 @@ TEST(Premultiply, EveryColourAndAlphaMatchesTheOnePixelFormulaAtEveryRowLengthAn
     premultiplyRgbaRow(rgba.data(), out.data(), pixels);
     EXPECT_TRUE(out == expected);
 
+    // Shifted by one pixel, every vector step mixes two alphas (opaque or clear with others).
+    std::vector<uint32_t> shifted(pixels - 1);
+    premultiplyRgbaRow(rgba.data() + 4, shifted.data(), pixels - 1);
+    EXPECT_TRUE(std::equal(shifted.begin(), shifted.end(), expected.begin() + 1));
+
     std::vector<uint8_t> inPlace = rgba;
     premultiplyRgbaRow(inPlace.data(), reinterpret_cast<uint32_t*>(inPlace.data()), pixels);
     EXPECT_EQ(std::memcmp(inPlace.data(), expected.data(), rgba.size()), 0);
@@ -150,6 +158,7 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
         bool alpha;
         int w, h;
         size_t chunkBytes;
+        bool fewValues = false;
     };
     const Case cases[] = {
         {PNG_FILTER_NONE, true, 17, 5, 8192},   {PNG_FILTER_SUB, true, 17, 5, 8192},
@@ -160,12 +169,14 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
         {PNG_FILTER_PAETH, false, 17, 5, 8192}, {PNG_ALL_FILTERS, false, 64, 40, 8192},
         {PNG_FILTER_PAETH, true, 1, 1, 8192},   {PNG_FILTER_AVG, false, 1, 9, 8192},
         {PNG_ALL_FILTERS, true, 33, 30, 64},    {PNG_ALL_FILTERS, false, 33, 30, 64},
+        {PNG_FILTER_PAETH, true, 50, 50, 8192, true}, {PNG_FILTER_PAETH, false, 50, 50, 8192, true},
+        {PNG_FILTER_AVG, true, 50, 50, 8192, true},   {PNG_FILTER_AVG, false, 50, 50, 8192, true},
     };
     for (const Case& c : cases) {
         const std::string what = "filters " + std::to_string(c.filters) + (c.alpha ? " RGBA " : " RGB ") +
                                  std::to_string(c.w) + "x" + std::to_string(c.h) + " chunks of " +
                                  std::to_string(c.chunkBytes);
-        const std::vector<uint8_t> file = encode(c.w, c.h, c.alpha, c.filters, c.chunkBytes);
+        const std::vector<uint8_t> file = encode(c.w, c.h, c.alpha, c.filters, c.chunkBytes, c.fewValues);
         EXPECT_TRUE(takesFastPath(file)) << what;
         expectSameAsLibpng(file, what);
     }
@@ -173,21 +184,29 @@ TEST(PngFastPath, EveryFilterWidthAndChunkingDecodesAsLibpngDoes) {
 
 TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
     const std::vector<uint8_t> good = encode(40, 30, true, PNG_ALL_FILTERS, 300);
-    auto firstIdat = [&good] {
-        for (size_t pos = 8; pos + 8 <= good.size();) {
-            const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 |
-                                  size_t(good[pos + 2]) << 8 | good[pos + 3];
-            if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) return pos;
-            pos += length + 12;
-        }
-        return size_t(0);
-    };
-    const size_t idat = firstIdat();
+    size_t idat = 0, idatLength = 0;
+    for (size_t pos = 8; pos + 8 <= good.size() && !idat;) {
+        const size_t length = size_t(good[pos]) << 24 | size_t(good[pos + 1]) << 16 | size_t(good[pos + 2]) << 8 |
+                              good[pos + 3];
+        if (std::memcmp(&good[pos + 4], "IDAT", 4) == 0) idat = pos, idatLength = length;
+        pos += length + 12;
+    }
     ASSERT_GT(idat, 0u);
-    // The picture may compress into less than one chunk's worth: its checksum follows its data.
-    const size_t idatLength = size_t(good[idat]) << 24 | size_t(good[idat + 1]) << 16 |
-                              size_t(good[idat + 2]) << 8 | good[idat + 3];
+    ASSERT_GT(idatLength, 20u);
     ASSERT_LE(idat + 12 + idatLength, good.size());
+    // A chunk with a right checksum, put in after the header.
+    auto chunkAfterHeader = [&good](const std::string& type, size_t dataBytes) {
+        std::vector<uint8_t> chunk(8 + dataBytes, 0x11);
+        for (int i = 0; i < 4; ++i) chunk[size_t(i)] = uint8_t(dataBytes >> (24 - 8 * i));
+        std::copy(type.begin(), type.end(), chunk.begin() + 4);
+        const uLong crc = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+        for (int shift : {24, 16, 8, 0}) chunk.push_back(uint8_t(crc >> shift));
+        std::vector<uint8_t> file(good.size() + chunk.size());
+        std::copy(good.begin(), good.begin() + 33, file.begin());
+        std::copy(chunk.begin(), chunk.end(), file.begin() + 33);
+        std::copy(good.begin() + 33, good.end(), file.begin() + 33 + std::ptrdiff_t(chunk.size()));
+        return file;
+    };
     struct Damage {
         const char* what;
         size_t at;            // byte changed (xor 0x40) …
@@ -208,6 +227,9 @@ TEST(PngFastPath, DamagedFilesGetLibpngsVerdictAndReason) {
         else file[d.at] ^= 0x40;
         expectSameAsLibpng(file, d.what);
     }
+    expectSameAsLibpng(chunkAfterHeader(std::string("g\x03A\0", 4), 4), "a chunk type that is not letters");
+    expectSameAsLibpng(chunkAfterHeader("tEXt", 12), "a text chunk");
+    expectSameAsLibpng(chunkAfterHeader("ABCD", 4), "an unknown critical chunk");
 }
 
 TEST(PngFastPath, TheConformanceSuiteDecodesAsLibpngDoes) {

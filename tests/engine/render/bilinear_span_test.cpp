@@ -78,6 +78,37 @@ struct Scene {
         return out;
     }
 
+    // A stencil (some pixels already set) after pixman's samples over the box: 255 where their
+    // alpha is above `threshold`, as the renderer folds a clipping node's stencil.
+    std::vector<uint8_t> pixmanStencil(pixman_repeat_t repeat, int opacity, int threshold) {
+        std::vector<uint8_t> alpha(size_t(tw) * th), out = startingStencil();
+        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_a8, tw, th, reinterpret_cast<uint32_t*>(alpha.data()), tw);
+        pixman_image_set_transform(src, &transform);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, repeat);
+        pixman_image_t* mask = nullptr;
+        if (opacity < 255) {
+            pixman_color_t colour{0, 0, 0, uint16_t(opacity * 257)};
+            mask = pixman_image_create_solid_fill(&colour);
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
+        for (int y = by; y < by + bh; ++y)
+            for (int x = bx; x < bx + bw; ++x)
+                if (alpha[size_t(y * tw + x)] > threshold) out[size_t(y * tw + x)] = 255;
+        if (mask) pixman_image_unref(mask);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+        return out;
+    }
+
+    static std::vector<uint8_t> startingStencil() {
+        std::vector<uint8_t> stencil(size_t(tw) * th);
+        for (size_t i = 0; i < stencil.size(); ++i) stencil[i] = i % 7 == 0 ? 255 : 0;
+        return stencil;
+    }
+
     // Our span over the box, drawing into `out` (a copy of the target).
     BilinearOverSpan span(std::vector<uint32_t>& out, int opacity) {
         out = target;
@@ -91,7 +122,8 @@ struct Scene {
     }
 };
 
-int differing(const std::vector<uint32_t>& ours, const std::vector<uint32_t>& theirs) {
+template <typename Pixel>
+int differing(const std::vector<Pixel>& ours, const std::vector<Pixel>& theirs) {
     int n = 0;
     for (size_t i = 0; i < ours.size(); ++i) n += ours[i] != theirs[i];
     return n;
@@ -151,6 +183,29 @@ TEST_P(BilinearScaled, MatchesPixmanToTheByte) {
             EXPECT_EQ(differing(ours, scene.pixman(mode.op, mode.repeat, k.opacity)), 0)
                 << "pixels differing from pixman";
         }
+}
+
+// The same samples folded into a clipping node's stencil: marked where their alpha is above
+// the threshold, at thresholds from nothing to nearly opaque.
+TEST_P(BilinearScaled, MarksTheStencilAsPixmansSamplesWould) {
+    const Case& k = GetParam();
+    for (bool holes : {false, true})
+        for (pixman_repeat_t repeat : {PIXMAN_REPEAT_NONE, PIXMAN_REPEAT_PAD})
+            for (int threshold : {0, 127, 254}) {
+                SCOPED_TRACE(testing::Message() << (holes ? "holes" : "scattered") << ", repeat " << repeat
+                                                << ", threshold " << threshold);
+                Scene scene(k, holes);
+                std::vector<uint32_t> colour;
+                std::vector<uint8_t> ours = Scene::startingStencil();
+                BilinearOverSpan span = scene.span(colour, k.opacity);
+                span.padEdges = repeat == PIXMAN_REPEAT_PAD;
+                span.stencil = ours.data(), span.stencilStride = Scene::tw, span.threshold = threshold;
+                if (!engine::scaledSpanSupported(span)) GTEST_SKIP() << "no AVX2 here, or not upright";
+                engine::compositeBilinearScaled(span);
+                EXPECT_EQ(differing(ours, scene.pixmanStencil(repeat, k.opacity, threshold)), 0)
+                    << "stencil pixels differing from pixman's samples";
+                EXPECT_EQ(differing(colour, scene.target), 0) << "the colour target was touched";
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transforms, BilinearScaled,
