@@ -35,7 +35,7 @@ size_t sizeClass(size_t bytes) {
 // Under AddressSanitizer big blocks come from the heap, so that they stay checked: the tail
 // beyond the request and every kept block are poisoned.
 #if defined(AMBER_ASAN)
-void* mapBlock(size_t bytes) { return ::operator new(bytes); }
+void* mapBlock(size_t block, size_t) { return ::operator new(block); }
 void unmapBlock(void* p, size_t bytes) {
     ASAN_UNPOISON_MEMORY_REGION(p, bytes);
     ::operator delete(p);
@@ -43,12 +43,14 @@ void unmapBlock(void* p, size_t bytes) {
 void poison(void* p, size_t bytes) { ASAN_POISON_MEMORY_REGION(p, bytes); }
 void unpoison(void* p, size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
 #else
-void* mapBlock(size_t bytes) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// `bytes` of the block's `block` are asked for.
+void* mapBlock(size_t block, size_t bytes) {
+    void* p = mmap(nullptr, block, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     // Faulted in 2 MiB at a time where the system allows it: a picture's first write then costs
-    // a few faults instead of one for every 4 KiB.
-    if (bytes >= kHugeFrom) madvise(p, bytes, MADV_HUGEPAGE);
+    // a few faults instead of one for every 4 KiB. Not the class's tail: a huge page reaching
+    // into it would make the unused bytes resident.
+    if (bytes >= kHugeFrom) madvise(p, bytes & ~size_t(4095), MADV_HUGEPAGE);
     return p;
 }
 void unmapBlock(void* p, size_t bytes) { munmap(p, bytes); }
@@ -98,7 +100,7 @@ void* allocatePixelMemory(size_t bytes) {
             break;
         }
     }
-    if (!p) p = mapBlock(block);
+    if (!p) p = mapBlock(block, bytes);
     unpoison(p, bytes);
     poison(static_cast<char*>(p) + bytes, block - bytes);
     return p;

@@ -15,8 +15,8 @@ namespace engine {
 void* allocatePixelMemory(size_t bytes);  // throws std::bad_alloc
 void freePixelMemory(void* p, size_t bytes) noexcept;
 
-constexpr size_t kPixelCacheBlocks = 6;
-constexpr size_t kPixelCacheBytes = size_t(24) << 20;
+constexpr size_t kPixelCacheBlocks = 4;
+constexpr size_t kPixelCacheBytes = size_t(12) << 20;
 
 struct PixelMemoryKept {
     size_t blocks = 0, bytes = 0;
