@@ -5,6 +5,7 @@
 
 #include "game/paint/DrawClearManager.h"
 #include "game/paint/DrawPixel.h"
+#include "game/paint/DrawPixelRuns.h"
 
 class DrawCoverManager : public DrawClearManager {
 public:
@@ -33,4 +34,5 @@ private:
     std::vector<int32_t> _reach;
     std::vector<drawpixel::CoverWeight> _rowWeights;
     std::vector<drawpixel::CoverWeight> _runWeights;  // one run's, when no table fits
+    std::vector<drawpixel::CoverRow> _rows;           // one footprint's, for coverRows
 };
