@@ -64,37 +64,40 @@ void DrawCoverManager::drawCoverData() {
         mask && mask->getWidth() == canvas->getWidth() && mask->getHeight() == canvas->getHeight();
     const bool fast = tables && (!mask || alignedMask);
     bool changed = false;
-    // The fast path gathers a footprint's rows and covers them in one call.
-    const DrawRect* gathered = nullptr;
-    _rows.clear();
-    auto flush = [&] {
-        if (!_rows.empty() &&
-            drawpixel::coverRows(to, from, alignedMask ? mask->getData() : nullptr, _rows.data(), int(_rows.size()))) {
-            markDirtyOnce(*gathered);
-            changed = true;
-        }
-        _rows.clear();
-    };
+    if (fast) {
+        // A footprint's rows, each cut to the pixels within reach of the centre (the others keep
+        // their bytes), covered in one call.
+        drawsweep::forEachFootprint(
+            drawList, canvas->getWidth(), canvas->getHeight(), int(r), draw->getDataLen(), _spans,
+            [&](const DrawRect& rect, const std::vector<DrawSpan>& spans) {
+                _rows.clear();
+                const int64_t cx = rect.centerX;
+                for (const DrawSpan& span : spans) {
+                    const int64_t dy = int64_t(span.y) - rect.centerY, ady = dy < 0 ? -dy : dy;
+                    if (ady > r) continue;
+                    const int64_t reach = _reach[size_t(ady)];
+                    const int64_t xa = std::max<int64_t>(span.x, cx - reach);
+                    const int64_t xb = std::min<int64_t>(int64_t(span.x) + span.count - 1, cx + reach);
+                    if (xa > xb) continue;
+                    const size_t skip = 4 * size_t(xa - span.x);
+                    _rows.push_back({span.offset + skip,
+                                     &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))],
+                                     int(xb - xa + 1), span.readable - skip});
+                }
+                if (drawpixel::coverRows(to, from, alignedMask ? mask->getData() : nullptr, _rows.data(),
+                                         int(_rows.size()))) {
+                    markDirtyOnce(rect);
+                    changed = true;
+                }
+            });
+        isChanged = changed;
+        return;
+    }
     drawsweep::forEachSpan(
         drawList, canvas->getWidth(), canvas->getHeight(), int(r), draw->getDataLen(),
         [&](const DrawSpan& span) {
             const int64_t dy = int64_t(span.y) - span.rect.centerY, ady = dy < 0 ? -dy : dy;
             if (ady > r) return;
-            if (fast) {
-                if (&span.rect != gathered) {
-                    flush();
-                    gathered = &span.rect;
-                }
-                // Only the pixels within reach of the centre; the others keep their bytes.
-                const int64_t cx = span.rect.centerX, reach = _reach[size_t(ady)];
-                const int64_t xa = std::max<int64_t>(span.x, cx - reach);
-                const int64_t xb = std::min<int64_t>(int64_t(span.x) + span.count - 1, cx + reach);
-                if (xa > xb) return;
-                const size_t skip = 4 * size_t(xa - span.x);
-                _rows.push_back({span.offset + skip, &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))],
-                                 int(xb - xa + 1), span.readable - skip});
-                return;
-            }
             _runWeights.resize(size_t(span.count) + 15, drawpixel::CoverWeight{0.0f, 1.0f});
             bool any = false;
             for (int i = 0; i < span.count; ++i) {
@@ -110,7 +113,6 @@ void DrawCoverManager::drawCoverData() {
             markDirtyOnce(span.rect);
             changed = true;
         });
-    flush();
     isChanged = changed;
 }
 

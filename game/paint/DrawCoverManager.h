@@ -6,6 +6,7 @@
 #include "game/paint/DrawClearManager.h"
 #include "game/paint/DrawPixel.h"
 #include "game/paint/DrawPixelRuns.h"
+#include "game/paint/DrawSweep.h"
 
 class DrawCoverManager : public DrawClearManager {
 public:
@@ -34,5 +35,6 @@ private:
     std::vector<int32_t> _reach;
     std::vector<drawpixel::CoverWeight> _rowWeights;
     std::vector<drawpixel::CoverWeight> _runWeights;  // one run's, when no table fits
-    std::vector<drawpixel::CoverRow> _rows;           // one footprint's, for coverRows
+    std::vector<DrawSpan> _spans;                     // one footprint's runs
+    std::vector<drawpixel::CoverRow> _rows;           // and its rows for coverRows
 };
