@@ -53,7 +53,8 @@ void BandPool::workerLoop() {
         alerts = _alerts;
         if (_generation == seen) {
             const auto until = std::chrono::steady_clock::now() + kStayAwake;
-            while (!_stop && _generation == seen && _alerts == alerts && std::chrono::steady_clock::now() < until) {
+            while (!_stop && _generation == seen && _alerts == alerts &&
+                   std::chrono::steady_clock::now() < until) {
                 lock.unlock();
                 std::this_thread::yield();
                 lock.lock();

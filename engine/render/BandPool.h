@@ -38,10 +38,10 @@ private:
     std::vector<std::thread> _workers;
     std::mutex _mutex;
     std::condition_variable _wake, _idle;
-    Job* _job = nullptr;  // the job being run, null between jobs
+    Job* _job = nullptr;       // the job being run, null between jobs
     uint64_t _generation = 0;  // of jobs posted
     uint64_t _alerts = 0;      // of prepare calls
-    int _busy = 0;  // workers inside drain
+    int _busy = 0;             // workers inside drain
     bool _stop = false;
 };
 

@@ -217,8 +217,9 @@ void FrameBands::drawBand(int index, const RenderTarget& whole, const Pixels& fr
         }
         pixman_image_t* source = band.source(op.source);
         if (!source) continue;
-        band.compositor.drawImage(into, source, op.width, op.height, op.toPixel, op.triangles ? points : nullptr,
-                                  op.triangles ? op.pointCount / 3 : 0, op.antialias, op.tint, op.blend, op.hints);
+        band.compositor.drawImage(into, source, op.width, op.height, op.toPixel,
+                                  op.triangles ? points : nullptr, op.triangles ? op.pointCount / 3 : 0,
+                                  op.antialias, op.tint, op.blend, op.hints);
     }
     Compositor::resolveClear(target);
 }
@@ -243,8 +244,8 @@ void FrameBands::clipBand(const Op& op, RenderTarget& frame, Band& band) {
     const PixelBox& r = op.region;
     const int ry0 = std::max(r.y0, y0), ry1 = std::min(r.y1, y1);
     if (ry0 < ry1)
-        pixman_image_composite32(PIXMAN_OP_OVER, content, mask, frame.image, 0, ry0 - r.y0, r.x0, ry0, r.x0, ry0,
-                                 r.width(), ry1 - ry0);
+        pixman_image_composite32(PIXMAN_OP_OVER, content, mask, frame.image, 0, ry0 - r.y0, r.x0, ry0, r.x0,
+                                 ry0, r.width(), ry1 - ry0);
     // Leave the mask zeroed for the next clip.
     const PixelBox& d = op.dirty;
     for (int y = std::max(d.y0, y0); y < std::min(d.y1, y1); ++y)

@@ -36,8 +36,8 @@ public:
     // Draws as Compositor::drawImage and fillQuad take them. Only the pixels of `image` are
     // kept (read when composited): they must stay unchanged until the flush.
     void addImage(pixman_image_t* image, int width, int height, const Affine2D& toPixel,
-                  const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint, BlendMode blend,
-                  SourceHints hints);
+                  const PointD* triangles, size_t triangleCount, bool antialias, Color4B tint,
+                  BlendMode blend, SourceHints hints);
     void addQuad(const PointD corners[4], Color4B colour, BlendMode blend);
     // Clipping: draws recorded from here on go into `layer` (a clip's content, whose pixel
     // (0, 0) is frame pixel (x0, y0)) instead of the frame, until addClip; null: the frame.
@@ -97,9 +97,9 @@ private:
     std::vector<PointD> _points;
     std::vector<Ref*> _kept;
     std::vector<Layer> _layers;
-    int _layer = -1;  // where draws go now
-    std::vector<int> _rowEdges;        // band b holds rows [_rowEdges[b], _rowEdges[b + 1])
-    std::vector<int64_t> _rowCost;     // scratch for splitRows
+    int _layer = -1;                // where draws go now
+    std::vector<int> _rowEdges;     // band b holds rows [_rowEdges[b], _rowEdges[b + 1])
+    std::vector<int64_t> _rowCost;  // scratch for splitRows
 };
 
 }  // namespace engine

@@ -647,10 +647,9 @@ void Renderer::setThreads(int count) {
     if (count == getThreads()) return;
     _impl->flush();
     _impl->bands = count > 1 ? std::make_unique<FrameBands>(count) : nullptr;
-    if (!_impl->bands) {
-        _impl->drawCache.keepEvicted(false);
-        _impl->tints.keepEvicted(false);
-    }
+    const bool keep = _impl->bands && _impl->inFrame;  // set in the middle of a frame
+    _impl->drawCache.keepEvicted(keep);
+    _impl->tints.keepEvicted(keep);
 }
 
 int Renderer::getThreads() const {

@@ -24,8 +24,9 @@ bool DrawCoverManager::prepareTables(int64_t r) {
     if (r > kTableRadius) return false;
     const size_t row = size_t(2 * r + 1);
     _reach.assign(size_t(r + 1), 0);
-    // Fifteen spare entries at the end for the runs' last group of sixteen.
-    _rowWeights.assign(size_t(r + 1) * row + 15, drawpixel::CoverWeight{0.0f, 1.0f});
+    // Spare entries at the end for the groups of sixteen of a footprint's rows (a row's weights
+    // may start up to 2r into its line of the table and reach a widest row plus thirty past it).
+    _rowWeights.assign(size_t(r + 2) * row + 32, drawpixel::CoverWeight{0.0f, 1.0f});
     for (int64_t dy = 0; dy <= r; ++dy)
         for (int64_t dx = -r; dx <= r; ++dx) {
             const int64_t d = drawpixel::coverDistance(dx, dy);
@@ -63,28 +64,40 @@ void DrawCoverManager::drawCoverData() {
         mask && mask->getWidth() == canvas->getWidth() && mask->getHeight() == canvas->getHeight();
     const bool fast = tables && (!mask || alignedMask);
     bool changed = false;
+    if (fast) {
+        // A footprint's rows, each cut to the pixels within reach of the centre (the others keep
+        // their bytes), covered in one call.
+        drawsweep::forEachFootprint(
+            drawList, canvas->getWidth(), canvas->getHeight(), int(r), draw->getDataLen(), _spans,
+            [&](const DrawRect& rect, const std::vector<DrawSpan>& spans) {
+                _rows.clear();
+                const int64_t cx = rect.centerX;
+                for (const DrawSpan& span : spans) {
+                    const int64_t dy = int64_t(span.y) - rect.centerY, ady = dy < 0 ? -dy : dy;
+                    if (ady > r) continue;
+                    const int64_t reach = _reach[size_t(ady)];
+                    const int64_t xa = std::max<int64_t>(span.x, cx - reach);
+                    const int64_t xb = std::min<int64_t>(int64_t(span.x) + span.count - 1, cx + reach);
+                    if (xa > xb) continue;
+                    const size_t skip = 4 * size_t(xa - span.x);
+                    _rows.push_back({span.offset + skip,
+                                     &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))],
+                                     int(xb - xa + 1), span.readable - skip});
+                }
+                if (drawpixel::coverRows(to, from, alignedMask ? mask->getData() : nullptr, _rows.data(),
+                                         int(_rows.size()))) {
+                    markDirtyOnce(rect);
+                    changed = true;
+                }
+            });
+        isChanged = changed;
+        return;
+    }
     drawsweep::forEachSpan(
         drawList, canvas->getWidth(), canvas->getHeight(), int(r), draw->getDataLen(),
         [&](const DrawSpan& span) {
             const int64_t dy = int64_t(span.y) - span.rect.centerY, ady = dy < 0 ? -dy : dy;
             if (ady > r) return;
-            if (fast) {
-                // Only the pixels within reach of the centre; the others keep their bytes.
-                const int64_t cx = span.rect.centerX, reach = _reach[size_t(ady)];
-                const int64_t xa = std::max<int64_t>(span.x, cx - reach);
-                const int64_t xb = std::min<int64_t>(int64_t(span.x) + span.count - 1, cx + reach);
-                if (xa > xb) return;
-                const size_t offset = span.offset + 4 * size_t(xa - span.x);
-                const drawpixel::CoverWeight* weights =
-                    &_rowWeights[size_t(ady * (2 * r + 1) + (xa - cx + r))];
-                if (drawpixel::coverRun(to + offset, from + offset, weights,
-                                        alignedMask ? mask->getData() + offset : nullptr, int(xb - xa + 1),
-                                        span.readable - (offset - span.offset))) {
-                    markDirtyOnce(span.rect);
-                    changed = true;
-                }
-                return;
-            }
             _runWeights.resize(size_t(span.count) + 15, drawpixel::CoverWeight{0.0f, 1.0f});
             bool any = false;
             for (int i = 0; i < span.count; ++i) {

@@ -5,6 +5,8 @@
 
 #include "game/paint/DrawClearManager.h"
 #include "game/paint/DrawPixel.h"
+#include "game/paint/DrawPixelRuns.h"
+#include "game/paint/DrawSweep.h"
 
 class DrawCoverManager : public DrawClearManager {
 public:
@@ -33,4 +35,6 @@ private:
     std::vector<int32_t> _reach;
     std::vector<drawpixel::CoverWeight> _rowWeights;
     std::vector<drawpixel::CoverWeight> _runWeights;  // one run's, when no table fits
+    std::vector<DrawSpan> _spans;                     // one footprint's runs
+    std::vector<drawpixel::CoverRow> _rows;           // and its rows for coverRows
 };

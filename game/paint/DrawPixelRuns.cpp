@@ -30,76 +30,134 @@ struct Lanes {
     typedef float F __attribute__((vector_size(4 * N)));
 };
 
-// Cover N pixels at a time: each channel of the N in one vector, so one weight vector serves all
-// four. With w and 1 − w from coverWeight both products are at least 0 and their rounded sum
-// stays below 256 (255 · (1 + 2⁻²⁴)³ at most), so truncation alone gives the bytes of the
-// saturating packs and no channel spills into the next. A last group of fewer than N is done
-// when `readable` holds it (its weights must be there too), the pixels past the run keeping
-// their bytes. Returns how many pixels were done; `any`, whether one was open.
 template <int N>
-__attribute__((always_inline)) inline int coverLanes(uint8_t* canvas, const uint8_t* draw,
-                                                     const float* weights, const uint8_t* mask, int pixels,
-                                                     size_t readable, bool& any) {
+struct LaneConstants {
+    typename Lanes<N>::I index, evens, odds;
+    LaneConstants() {
+        for (int k = 0; k < N; ++k) index[k] = k, evens[k] = 2 * k, odds[k] = 2 * k + 1;
+    }
+};
+
+// Cover one group of N pixels at a time: each channel of the N in one vector, so one weight
+// vector serves all four. With w and 1 − w from coverWeight both products are at least 0 and
+// their rounded sum stays below 256 (255 · (1 + 2⁻²⁴)³ at most), so truncation alone gives the
+// bytes of the saturating packs and no channel spills into the next. Only the first `left`
+// lanes (and, with a mask, those whose alpha is not zero) are written; the others keep their
+// bytes. Accumulates the written lanes in `opened`.
+template <int N>
+__attribute__((always_inline)) inline void coverGroup(uint8_t* canvas, const uint8_t* draw, const float* weights,
+                                                      const uint8_t* mask, int left, const LaneConstants<N>& k,
+                                                      typename Lanes<N>::I& opened) {
     using U = typename Lanes<N>::U;
     using I = typename Lanes<N>::I;
     using F = typename Lanes<N>::F;
-    static_assert(N == 8 || N == 16);
-    I index, evens;
-    if constexpr (N == 16) {
-        index = I{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-        evens = I{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
-    } else {
-        index = I{0, 1, 2, 3, 4, 5, 6, 7};
-        evens = I{0, 2, 4, 6, 8, 10, 12, 14};
-    }
-    const I odds = evens + 1;
-    I opened = {};
-    int i = 0;
-    for (; i < pixels; i += N) {
-        const bool whole = i + N <= pixels;
-        if (!whole && readable < size_t(4 * (i + N))) break;
-        U c, d;
-        F lo, hi;
-        std::memcpy(&c, canvas + 4 * i, 4 * N);
-        std::memcpy(&d, draw + 4 * i, 4 * N);
-        std::memcpy(&lo, weights + 2 * i, 4 * N);
-        std::memcpy(&hi, weights + 2 * i + N, 4 * N);
+    U c, d;
+    F lo, hi;
+    std::memcpy(&c, canvas, 4 * N);
+    std::memcpy(&d, draw, 4 * N);
+    std::memcpy(&lo, weights, 4 * N);
+    std::memcpy(&hi, weights + N, 4 * N);
 #if defined(__clang__)
-        static_assert(N == 8, "clang builds the eight-wide loop only");
-        const F w = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-        const F keep = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+    static_assert(N == 8, "clang builds the eight-wide loop only");
+    (void)k;
+    const F w = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+    const F keep = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
 #else
-        const F w = __builtin_shuffle(lo, hi, evens), keep = __builtin_shuffle(lo, hi, odds);
+    const F w = __builtin_shuffle(lo, hi, k.evens), keep = __builtin_shuffle(lo, hi, k.odds);
 #endif
-        U out = {};
+    U out = {};
 #pragma GCC unroll 4
-        for (int shift = 0; shift < 32; shift += 8) {
-            const F cf = __builtin_convertvector(I((c >> shift) & 255u), F);
-            const F df = __builtin_convertvector(I((d >> shift) & 255u), F);
-            const F kept = cf * keep;
-            const F added = df * w;
-            const F sum = kept + added;
-            out |= U(__builtin_convertvector(sum, I)) << shift;
-        }
-        // All ones on the lanes to write, in shifts and masks: GCC 12 takes sixteen-lane
-        // comparisons apart into scalar code.
-        I open = (index - (pixels - i)) >> 31;  // the lanes before the run's end
-        if (mask) {
-            U m;
-            std::memcpy(&m, mask + 4 * i, 4 * N);
-            open &= -I(((m >> 24) + 255u) >> 8);  // alpha ≥ 1
-        }
-        out = (out & U(open)) | (c & ~U(open));
-        opened |= open;
-        std::memcpy(canvas + 4 * i, &out, 4 * N);
+    for (int shift = 0; shift < 32; shift += 8) {
+        const F cf = __builtin_convertvector(I((c >> shift) & 255u), F);
+        const F df = __builtin_convertvector(I((d >> shift) & 255u), F);
+        const F kept = cf * keep;
+        const F added = df * w;
+        const F sum = kept + added;
+        out |= U(__builtin_convertvector(sum, I)) << shift;
     }
-    // One test of the whole vector, rather than a lane extraction each, for every run.
+    // All ones on the lanes to write, in shifts and masks: GCC 12 takes sixteen-lane
+    // comparisons apart into scalar code.
+    I open = (k.index - left) >> 31;  // the lanes before the run's end
+    if (mask) {
+        U m;
+        std::memcpy(&m, mask, 4 * N);
+        open &= -I(((m >> 24) + 255u) >> 8);  // alpha ≥ 1
+    }
+    out = (out & U(open)) | (c & ~U(open));
+    opened |= open;
+    std::memcpy(canvas, &out, 4 * N);
+}
+
+// Whether any lane of `opened` is set: one test of the whole vector rather than a lane
+// extraction each.
+template <int N>
+__attribute__((always_inline)) inline bool anyLane(const typename Lanes<N>::I& opened) {
     uint64_t words[N / 2];
     std::memcpy(words, &opened, 4 * N);
     uint64_t all = 0;
     for (uint64_t word : words) all |= word;
-    any |= all != 0;
+    return all != 0;
+}
+
+// Cover N pixels at a time along one run. A last group of fewer than N is done when
+// `readable` holds it (its weights must be there too), the pixels past the run keeping their
+// bytes. Returns how many pixels were done; `any`, whether one was open.
+template <int N>
+__attribute__((always_inline)) inline int coverLanes(uint8_t* canvas, const uint8_t* draw,
+                                                     const float* weights, const uint8_t* mask, int pixels,
+                                                     size_t readable, bool& any) {
+    static_assert(N == 8 || N == 16);
+    const LaneConstants<N> k;
+    typename Lanes<N>::I opened = {};
+    int i = 0;
+    for (; i < pixels; i += N) {
+        const bool whole = i + N <= pixels;
+        if (!whole && readable < size_t(4 * (i + N))) break;
+        coverGroup<N>(canvas + 4 * i, draw + 4 * i, weights + 2 * i, mask ? mask + 4 * i : nullptr, pixels - i,
+                      k, opened);
+    }
+    any |= anyLane<N>(opened);
     return std::min(i, pixels);
+}
+
+bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+               int pixels, size_t readable);
+
+// The rows of one footprint, each in the same number of groups of N (the widest row's), so
+// that the loop's branches go the same way on every row; a row without the bytes for them is
+// done as a run.
+template <int N>
+__attribute__((always_inline)) inline bool coverRowsLanes(uint8_t* canvas, const uint8_t* draw,
+                                                          const uint8_t* mask, const CoverRow* rows, int count) {
+    const LaneConstants<N> k;
+    int widest = 0;
+    for (int j = 0; j < count; ++j) widest = std::max(widest, rows[j].pixels);
+    const int groups = (widest + N - 1) / N;
+    const size_t span = size_t(4 * N * groups);
+    typename Lanes<N>::I opened = {};
+    bool any = false;
+    for (int j = 0; j < count; ++j) {
+        const CoverRow& row = rows[j];
+        const float* weights = &row.weights[0].w;
+        if (row.readable < span) {
+            const int done = coverLanes<N>(canvas + row.offset, draw + row.offset, weights,
+                                           mask ? mask + row.offset : nullptr, row.pixels, row.readable, any);
+            if (done < row.pixels)
+                any |= coverRest(canvas + row.offset + 4 * size_t(done), draw + row.offset + 4 * size_t(done),
+                                 row.weights + done, mask ? mask + row.offset + 4 * size_t(done) : nullptr,
+                                 row.pixels - done, row.readable - 4 * size_t(done));
+            continue;
+        }
+        for (int g = 0; g < groups; ++g)
+            coverGroup<N>(canvas + row.offset + 4 * N * g, draw + row.offset + 4 * N * g, weights + 2 * N * g,
+                          mask ? mask + row.offset + 4 * N * g : nullptr, row.pixels - N * g, k, opened);
+    }
+    return any | anyLane<N>(opened);
+}
+
+AMBER_WIDE_CLONES bool coverRowsEights(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask,
+                                       const CoverRow* rows, int count) {
+    return coverRowsLanes<8>(canvas, draw, mask, rows, count);
 }
 
 AMBER_WIDE_CLONES int coverEights(uint8_t* canvas, const uint8_t* draw, const float* weights,
@@ -112,6 +170,12 @@ __attribute__((target("arch=x86-64-v4"))) int coverSixteens(uint8_t* canvas, con
                                                             const float* weights, const uint8_t* mask,
                                                             int pixels, size_t readable, bool& any) {
     return coverLanes<16>(canvas, draw, weights, mask, pixels, readable, any);
+}
+
+__attribute__((target("arch=x86-64-v4"))) bool coverRowsSixteens(uint8_t* canvas, const uint8_t* draw,
+                                                                const uint8_t* mask, const CoverRow* rows,
+                                                                int count) {
+    return coverRowsLanes<16>(canvas, draw, mask, rows, count);
 }
 
 const bool kHasAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -204,9 +268,12 @@ void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable)
 #endif
 }
 
-// The run's last pixels, fewer than eight.
-static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
-                      int pixels, size_t readable);
+bool coverRows(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, const CoverRow* rows, int count) {
+#if defined(AMBER_AVX512)
+    if (wideLanes()) return coverRowsSixteens(canvas, draw, mask, rows, count);
+#endif
+    return coverRowsEights(canvas, draw, mask, rows, count);
+}
 
 bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
               int pixels, size_t readable) {
@@ -228,8 +295,10 @@ bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, 
     return wideAny | coverRest(canvas, draw, weights, mask, pixels, readable);
 }
 
-static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
-                      int pixels, size_t readable) {
+namespace {
+// The run's last pixels, fewer than eight.
+bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
+               int pixels, size_t readable) {
     auto single = [&](int i) {
         if (mask && mask[4 * i + 3] == 0) return false;
         cover(canvas + 4 * i, draw + 4 * i, weights[i]);
@@ -274,6 +343,8 @@ static bool coverRest(uint8_t* canvas, const uint8_t* draw, const CoverWeight* w
     return any;
 #endif
 }
+
+}  // namespace
 
 bool copyMaskedRun(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, int pixels, size_t readable) {
     auto single = [&](int i) {

@@ -19,6 +19,17 @@ void clearRun(uint8_t* canvas, const uint8_t* draw, int pixels, size_t readable)
 // more entries past the run (any finite values: those pixels keep their bytes).
 bool coverRun(uint8_t* canvas, const uint8_t* draw, const CoverWeight* weights, const uint8_t* mask,
               int pixels, size_t readable);
+// One row of a footprint for coverRows.
+struct CoverRow {
+    size_t offset;  // of the row's first pixel in the canvas, the draw image and the mask
+    const CoverWeight* weights;
+    int pixels;
+    size_t readable;  // bytes from `offset` on, as for coverRun
+};
+// coverRun on the rows of one footprint (the mask, null for none, of the canvas's size), in one
+// call; returns whether any pixel was open. Each row's weights must hold the widest row's
+// count rounded up to sixteen, plus fifteen (any finite values past the row's own).
+bool coverRows(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, const CoverRow* rows, int count);
 // Copy where the mask run has a non-zero alpha; returns whether any pixel was copied.
 bool copyMaskedRun(uint8_t* canvas, const uint8_t* draw, const uint8_t* mask, int pixels, size_t readable);
 

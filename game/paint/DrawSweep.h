@@ -85,4 +85,22 @@ void forEachSpan(const std::vector<DrawRect>& rects, int width, int height, int 
     }
 }
 
+// Calls op(const DrawRect&, const std::vector<DrawSpan>&) once for every rectangle of `rects`
+// that has runs, with its runs in order, so that a footprint's rows go to the pixel loops in one
+// call. `runs` is the caller's buffer.
+template <class Op>
+void forEachFootprint(const std::vector<DrawRect>& rects, int width, int height, int radius,
+                      size_t drawLength, std::vector<DrawSpan>& runs, Op&& op) {
+    runs.clear();
+    forEachSpan(rects, width, height, radius, drawLength, [&](const DrawSpan& span) {
+        if (!runs.empty() && &runs.front().rect != &span.rect) {
+            op(runs.front().rect, runs);
+            runs.clear();
+        }
+        runs.push_back(span);
+    });
+    if (!runs.empty()) op(runs.front().rect, runs);
+    runs.clear();
+}
+
 }  // namespace drawsweep

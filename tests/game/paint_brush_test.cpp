@@ -266,25 +266,38 @@ TEST(PaintBrush, OnePointRoutinesRefusePointsOffTheCanvas) {
 
 // The sweep visits points in rows; the text's order is columns, point by point. Random
 // rectangles, masks and pictures must give the same bytes as that literal loop through the
-// one-pixel operations.
+// one-pixel operations, at every width of steps.
+void sweepMatchesThePointByPointLoop();
 TEST(PaintBrush, SweepMatchesThePointByPointLoop) {
+    for (bool widest : {true, false}) {
+        SCOPED_TRACE(drawpixel::useWidestLanes(widest) ? "sixteen pixels a step" : "narrower steps");
+        sweepMatchesThePointByPointLoop();
+    }
+    drawpixel::useWidestLanes(true);
+}
+void sweepMatchesThePointByPointLoop() {
     Harness harness;
     std::mt19937 random(7);
     auto byte = [&] { return uint8_t(random() & 255); };
     auto noise = [&](int, int) { return Rgba{byte(), byte(), byte(), uint8_t(random() % 3 ? 255 : 0)}; };
-    for (int round = 0; round < 90; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const DRAWTYPE type = DRAWTYPE(round % 3);
-        const int w = 5 + int(random() % 30), h = 5 + int(random() % 30);
-        // Small radii use the kept tables, large ones the direct arithmetic.
-        const int radius = round % 10 == 9 ? 5000 : round % 10 == 8 ? 130 : int(random() % 12);
+        const int w = 5 + int(random() % (round >= 90 ? 70 : 30)), h = 5 + int(random() % 30);
+        // Small radii use the kept tables, large ones the direct arithmetic; the last rounds
+        // have footprints whose rows take two or three groups of sixteen, on canvases both
+        // narrower and wider than them.
+        const int radius = round >= 90          ? 9 + int(random() % 20)
+                           : round % 10 == 9 ? 5000
+                           : round % 10 == 8 ? 130
+                                             : int(random() % 12);
         RefPtr<Image> picture = makeImage(w, round % 4 == 3 ? h / 2 : h, noise);
         // Every other masked round the mask has a size of its own.
         RefPtr<Image> mask = round % 4 == 1 ? makeImage(w + 3, h - 2, noise) : makeImage(w, h, noise);
         std::vector<DrawRect> rects;
         for (int i = 0; i < 8; ++i) {
             int cx = int(random() % (w + 20)) - 10, cy = int(random() % (h + 20)) - 10;
-            int rx = radius > 100 ? radius : int(random() % 14),
-                ry = radius > 100 ? radius : int(random() % 14);
+            int rx = radius > 100 || round >= 90 ? radius : int(random() % 14),
+                ry = radius > 100 || round >= 90 ? radius : int(random() % 14);
             rects.push_back({cx - rx, cx + rx, cy - ry, cy + ry, cx, cy, random() % 2 == 0});
         }
         RefPtr<Image> start = makeImage(w, h, noise);

@@ -26,7 +26,7 @@ constexpr int kWidth = 1080, kHeight = 1920;
 
 struct Screen {
     const char* name;
-    const char* until;  // the playthrough is played up to and including the first line starting so
+    const char* until;   // the playthrough is played up to and including the first line starting so
     const char* moving;  // then this is played while every frame is drawn and compared
 };
 

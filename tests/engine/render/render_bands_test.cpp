@@ -149,9 +149,12 @@ void meshes(Scene* scene) {
         bool additive, pieces;
         float x, y, turn, scale;
     } meshes[] = {
-        {{255, 255, 255, 255}, false, true, 10, 20, 10, 1.4f},   {{255, 160, 90, 230}, false, true, 60, 120, -25, 1.1f},
-        {{120, 200, 255, 255}, true, false, 30, 80, 40, 2.2f},   {{255, 255, 255, 140}, false, false, 90, 10, 5, 0.8f},
-        {{200, 255, 120, 255}, false, false, 5, 140, 70, 1.6f},  {{255, 90, 90, 200}, true, true, 70, 60, -60, 1.3f},
+        {{255, 255, 255, 255}, false, true, 10, 20, 10, 1.4f},
+        {{255, 160, 90, 230}, false, true, 60, 120, -25, 1.1f},
+        {{120, 200, 255, 255}, true, false, 30, 80, 40, 2.2f},
+        {{255, 255, 255, 140}, false, false, 90, 10, 5, 0.8f},
+        {{200, 255, 120, 255}, false, false, 5, 140, 70, 1.6f},
+        {{255, 90, 90, 200}, true, true, 70, 60, -60, 1.3f},
     };
     for (const auto& m : meshes) {
         MeshNode* n = MeshNode::create(ringed(24), m.rgba, m.additive, m.pieces);
@@ -305,9 +308,7 @@ TEST(RenderBands, FramesInBandsAreTheOneThreadFramesToTheByte) {
 TEST(RenderBands, TheThreadCountIsHeldWithinItsRange) {
     Renderer renderer(Size(8, 8));
     EXPECT_EQ(renderer.getThreads(), 1);
-    const struct {
-        int asked, got;
-    } cases[] = {{4, 4}, {0, 1}, {-3, 1}, {1000, 64}, {1, 1}};
+    const struct { int asked, got; } cases[] = {{4, 4}, {0, 1}, {-3, 1}, {1000, 64}, {1, 1}};
     for (const auto& c : cases) {
         renderer.setThreads(c.asked);
         EXPECT_EQ(renderer.getThreads(), c.got) << c.asked;
