@@ -13,6 +13,8 @@
 #include "engine/core/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/LayoutReader.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "headless/TemporaryDataFolder.h"
 #include "runner/CommandLine.h"
@@ -45,6 +47,7 @@ Runs the game without a window on a fixed 1/60 s step.
   --test-scene       run the runner's small test scene instead of the game
   --draw             draw every frame (otherwise only for screenshots)
   --frame-times FILE one CSV line per frame, "frame,update_ms,draw_ms" (draws every frame)
+  --render-threads N composite each frame in bands on N threads (default 1)
   --quiet            do not echo the log to stderr
   --help, --version
 Exit: 0 ok, 1 an expect failed, 2 bad option or script line, 3 unusable asset pack,
@@ -56,6 +59,7 @@ struct Options {
     std::optional<fs::path> assets, dataDir, script, shots, dump, frameTimes;
     std::optional<std::string> layout;
     int monkey = 0;
+    int renderThreads = 1;
     bool demo = false, playthrough = false, quiet = false, testScene = false;
 };
 
@@ -86,7 +90,7 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
             o.quiet = true;
         } else if (a == "--window" || a == "--seed" || a == "--monkey" || a == "--assets" ||
                    a == "--data-dir" || a == "--script" || a == "--shots" || a == "--dump" ||
-                   a == "--layout" || a == "--frame-times") {
+                   a == "--layout" || a == "--frame-times" || a == "--render-threads") {
             auto v = value();
             if (!v) return bad(std::string(a) + " wants a value");
             if (a == "--window") {
@@ -101,6 +105,10 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
                 auto n = runner::parseUnsigned(*v);
                 if (!n || *n > 1000000) return bad("--monkey wants a count up to 1000000");
                 o.monkey = int(*n);
+            } else if (a == "--render-threads") {
+                auto n = runner::parseUnsigned(*v);
+                if (!n || *n < 1 || *n > 64) return bad("--render-threads wants a count from 1 to 64");
+                o.renderThreads = int(*n);
             } else if (a == "--assets") {
                 o.assets = fs::path(*v);
             } else if (a == "--data-dir") {
@@ -153,6 +161,7 @@ int run(const Options& o) {
     }
     config.shotsDir = o.shots ? *o.shots : fs::path(".");
     runner::Session session(config);
+    engine::Director::getInstance()->getRenderer()->setThreads(o.renderThreads);
     if (o.frameTimes && !session.recordFrameTimes(*o.frameTimes, &error)) {
         std::cerr << "amber-trail-headless: " << error << "\n";
         return kCannotWrite;

@@ -9,7 +9,9 @@
 
 namespace drawpixel {
 
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolver runs while the program is relocated, before
+// the sanitizer's runtime is up, and its instrumented entry crashes the program at start.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 // Built for AVX-512 (x86-64-v4: sixteen pixels a step), for AVX2 and for the baseline (eight),
 // the one the processor has picked at start. -ffp-contract=off keeps every build from fusing
 // the multiply and add, so the products and the sum are rounded as in cover().

@@ -29,6 +29,7 @@ amber_headless_case(pack_without_index 3 "no index.json" --quiet --assets ${RUNN
 amber_headless_case(bad_option 2 "unknown option --fly" --fly)
 amber_headless_case(playthrough_needs_the_game 2 "--playthrough plays the game" --playthrough)
 amber_headless_case(bad_window 2 "--window wants WxH" --window 0x10)
+amber_headless_case(bad_render_threads 2 "--render-threads wants a count" --render-threads 0)
 amber_headless_case(help 0 "--monkey N" --help)
 amber_headless_case(version 0 "amber-trail-headless [0-9]" --version)
 amber_headless_case(frame_times 0 "frame,update_ms,draw_ms.0,[0-9.]+,[0-9.]+" --quiet --script ${RUNNER_E2E}/tap.txt

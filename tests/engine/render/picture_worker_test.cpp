@@ -46,6 +46,7 @@ size_t linesAbout(const std::string& needle) {
 struct Fixture : ::testing::Test {
     void SetUp() override {
         TextureCache::getInstance().removeAllTextures();
+        LogRecord::getInstance().clear();  // lines are counted per test, repeated runs included
         LogRecord::getInstance().setEchoToStderr(false);
     }
     void TearDown() override {
