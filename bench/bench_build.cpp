@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/PlaythroughSplit.h"
 #include "engine/core/Log.h"
 #include "engine/render/PictureWorker.h"
 #include "engine/runtime/Director.h"
@@ -61,16 +61,7 @@ const Room kRooms[] = {
 
 // The playthrough before `from`, and from there up to and including `until` (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Room& r) {
-    std::istringstream in(runner::playthroughScript(false));
-    std::string line, before, after;
-    bool searching = false;
-    while (std::getline(in, line)) {
-        const std::string bare = line.rfind("# shot ", 0) == 0 ? line.substr(2) : line;
-        if (!searching && bare.rfind(r.from, 0) == 0) searching = true;
-        (searching ? after : before) += line + "\n";
-        if (searching && bare.rfind(r.until, 0) == 0) return {before, after};
-    }
-    return {};
+    return bench::splitPlaythrough(runner::playthroughScript(false), r.from, r.until);
 }
 
 bool run(runner::Session& session, const std::string& text, const char* name) {

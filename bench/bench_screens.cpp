@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlaythroughSplit.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawRecord.h"
 #include "engine/render/Renderer.h"
@@ -131,17 +132,7 @@ std::string playthroughFor(const Moment& m) {
 
 // The playthrough up to the moment: what comes before `from`, and the rest (empty when not found).
 std::pair<std::string, std::string> demoUntil(const Moment& m) {
-    std::istringstream in(playthroughFor(m));
-    std::string line, before, after;
-    bool searching = false;
-    while (std::getline(in, line)) {
-        // Without a shots folder the playthrough's shot lines are commented out; they still mark moments.
-        const std::string bare = line.rfind("# shot ", 0) == 0 ? line.substr(2) : line;
-        if (!searching && bare.rfind(m.from, 0) == 0) searching = true;
-        (searching ? after : before) += line + "\n";
-        if (searching && bare.rfind(m.until, 0) == 0) return {before, after};
-    }
-    return {};
+    return bench::splitPlaythrough(playthroughFor(m), m.from, m.until);
 }
 
 double percentile(std::vector<double> v, double p) {
