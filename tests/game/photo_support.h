@@ -1,8 +1,10 @@
 #pragma once
-// What the screen shows: the scene drawn now into a window-sized picture, and one pixel of
-// such a picture (or of a photo) at a world point.
+// What the screen shows: the scene drawn now into a window-sized picture (as it is, or with
+// some nodes hidden for that one drawing), and one pixel of such a picture (or of a photo) at
+// a world point.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/Image.h"
@@ -19,6 +21,17 @@ inline engine::RefPtr<engine::Image> drawn(engine::Node* scene) {
     target->end();
     engine::RefPtr<engine::Image> image(target->newImage());
     image->release();
+    return image;
+}
+
+// The scene drawn with `hidden` left out; each node's visibility is restored afterwards.
+inline engine::RefPtr<engine::Image> drawnWithout(engine::Node* scene,
+                                                  const std::vector<engine::Node*>& hidden) {
+    std::vector<bool> shown;
+    for (engine::Node* n : hidden) shown.push_back(n->isVisible());
+    for (engine::Node* n : hidden) n->setVisible(false);
+    engine::RefPtr<engine::Image> image = drawn(scene);
+    for (size_t i = 0; i < hidden.size(); ++i) hidden[i]->setVisible(shown[i]);
     return image;
 }
 

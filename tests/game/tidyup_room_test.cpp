@@ -25,6 +25,7 @@
 
 using namespace engine;
 using photo_test::drawn;
+using photo_test::drawnWithout;
 using photo_test::pixel;
 using testing_support::SceneTest;
 
@@ -488,11 +489,7 @@ TEST_F(TidyUpTest, TheMenusPhotoLeavesOutTheToolsThePanelAndTheMenuAndPutsThemBa
         GameScene* scene = GameScene::gameScene;
         RefPtr<Image> screen = drawn(scene);
         std::vector<Node*> left{scene->getMenuLayer(), room->getSidePanel(), room->getToolLayer()};
-        std::vector<bool> shown;
-        for (Node* n : left) shown.push_back(n->isVisible());
-        for (Node* n : left) n->setVisible(false);
-        RefPtr<Image> bare = drawn(scene);
-        for (size_t i = 0; i < left.size(); ++i) left[i]->setVisible(shown[i]);
+        RefPtr<Image> bare = drawnWithout(scene, left);
 
         harness().tap(at(MenuLayer::photoMenuSprite));
         ASSERT_NE(Director::getInstance()->getRunningScene()->getChildByTag(GameScene::kTagPhoto), nullptr);

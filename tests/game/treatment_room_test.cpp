@@ -14,6 +14,7 @@
 
 using namespace engine;
 using photo_test::drawn;
+using photo_test::drawnWithout;
 using photo_test::pixel;
 using treatment_test::TreatmentTest;
 
@@ -207,11 +208,7 @@ TEST_F(TreatmentRoomTest, TheMenusPhotoLeavesOutTheTrayWhileItIsInAndItStaysAsIt
         RefPtr<Image> screen = drawn(scene);
         std::vector<Node*> left{scene->getMenuLayer(), room->getToolLayer(), room->getSidePanel()->getPanel(),
                                 tray};
-        std::vector<bool> shown;
-        for (Node* n : left) shown.push_back(n->isVisible());
-        for (Node* n : left) n->setVisible(false);
-        RefPtr<Image> bare = drawn(scene);
-        for (size_t i = 0; i < left.size(); ++i) left[i]->setVisible(shown[i]);
+        RefPtr<Image> bare = drawnWithout(scene, left);
 
         harness().tap(at(MenuLayer::photoMenuSprite));
         ASSERT_NE(Director::getInstance()->getRunningScene()->getChildByTag(GameScene::kTagPhoto), nullptr);
