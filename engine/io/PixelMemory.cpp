@@ -22,7 +22,8 @@ namespace {
 
 // Below this, the heap serves (and reuses) the block.
 constexpr size_t kBigFrom = size_t(1) << 20;
-constexpr size_t kHugeFrom = size_t(2) << 20;
+// From this size, huge pages (the sanitizer build takes every block from the heap).
+[[maybe_unused]] constexpr size_t kHugeFrom = size_t(2) << 20;
 
 // Sizes rounded up to an eighth of their power of two, so that pictures of nearly the same
 // size share blocks; the unused tail of a block is never written, so never resident.
