@@ -10,14 +10,13 @@
 // (taskset -c N bench_build) and repeat on a loaded machine.
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSession.h"
 #include "bench/PlaythroughSplit.h"
 #include "engine/core/Log.h"
 #include "engine/render/PictureWorker.h"
@@ -27,8 +26,6 @@
 #include "runner/Script.h"
 #include "runner/ScriptRunner.h"
 #include "runner/Session.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -87,13 +84,8 @@ void build(benchmark::State& state, const Room* room, bool prefetch) {
     std::vector<double> first, map, again;
     bool failed = false;
     for (auto _ : state) {
-        fs::path data = fs::temp_directory_path() / ("amber-bench-build-" + std::to_string(getpid()));
-        fs::create_directories(data);
-        runner::Session::Config config;
-        config.window = engine::Size(kWidth, kHeight);
-        config.dataDir = data;
-        config.shotsDir = data;
-        runner::Session session(config);
+        const bench::ScratchFolder data("amber-bench-build");
+        runner::Session session(bench::sessionConfig(data, kWidth, kHeight));
         engine::Director* director = engine::Director::getInstance();
         double longest = 0;
         session.setTick([&](float dt) {
@@ -115,7 +107,6 @@ void build(benchmark::State& state, const Room* room, bool prefetch) {
             failed = !run(session, "wait 2.5\n", room->name) || !timed("key back\nwait 0.4\n", map) ||
                      !run(session, "wait 2.1\n", room->name) || !timed(room->again, again);
         session.setTick(nullptr);
-        fs::remove_all(data);
         if (failed) break;
     }
     if (failed) {

@@ -21,7 +21,6 @@
 #include <pixman.h>
 #include <sys/resource.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSession.h"
 #include "bench/PlaythroughSplit.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawRecord.h"
@@ -269,13 +269,8 @@ int house(runner::Session& session) {
 
 void playMoment(const Moment& m, int threads, Figures& f) {
     for (int play = 0; f.ours.size() < size_t(kFrames); ++play) {
-        fs::path data = fs::temp_directory_path() / ("amber-bench-" + std::to_string(getpid()));
-        fs::create_directories(data);
-        runner::Session::Config config;
-        config.window = engine::Size(kWidth, kHeight);
-        config.dataDir = data;
-        config.shotsDir = data;
-        runner::Session session(config);
+        const bench::ScratchFolder data("amber-bench");
+        runner::Session session(bench::sessionConfig(data, kWidth, kHeight));
         engine::Director* director = engine::Director::getInstance();
         // The playthrough lays some strokes out for the window, so it is written once the session has one.
         const auto [before, prefix] = demoUntil(m);
@@ -367,7 +362,6 @@ void playMoment(const Moment& m, int threads, Figures& f) {
         // AMBER_BENCH_SHOTS=DIR keeps a picture of each moment's last frame, to see what was timed.
         if (const char* shots = std::getenv("AMBER_BENCH_SHOTS"))
             session.saveShot(fs::path(shots) / (std::string(m.name) + ".png"), nullptr);
-        fs::remove_all(data);
         if (f.failed) return;
     }
 }
@@ -414,18 +408,14 @@ void BM_Screen(benchmark::State& state, const Moment* m, int threads) {
 
 // Start to the first drawn frame of the game, at 1080 × 1920.
 void BM_FirstFrame(benchmark::State& state) {
-    fs::path data = fs::temp_directory_path() / ("amber-bench-first-" + std::to_string(getpid()));
-    fs::create_directories(data);
+    const bench::ScratchFolder data("amber-bench-first");
     for (auto _ : state) {
-        runner::Session::Config config;
-        config.window = engine::Size(kWidth, kHeight);
-        config.dataDir = data;
+        runner::Session::Config config = bench::sessionConfig(data, kWidth, kHeight);
         config.drawEveryFrame = true;
         runner::Session session(config);
         session.startGame();
         session.frames(1);
     }
-    fs::remove_all(data);
 }
 
 const bool kRegistered = [] {
