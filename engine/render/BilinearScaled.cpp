@@ -14,13 +14,6 @@ constexpr int kWeightBits = 7;  // pixman's bilinear interpolation precision
 constexpr int32_t kHalf = 0x8000;
 constexpr int32_t kOutside = -2;  // a pixel whose two texels both lie beyond the edge
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool kHasAvx2 = hasAvx2();
-
 // One draw's tables, per thread (a frame may be drawn in bands on several).
 struct Tables {
     std::vector<int32_t> entry;     // per target pixel: its left texel's entry in `blended`
@@ -182,7 +175,7 @@ AMBER_AVX2 void compositeScaled(const BilinearOverSpan& s) {
 
 bool scaledSpanSupported(const BilinearOverSpan& s) {
     const pixman_transform_t& m = s.transform;
-    return kHasAvx2 && isAffine(m) && m.matrix[0][1] == 0 && m.matrix[1][0] == 0 &&
+    return spanavx2::processorHasAvx2() && isAffine(m) && m.matrix[0][1] == 0 && m.matrix[1][0] == 0 &&
            std::abs(int64_t(m.matrix[0][0])) <= 2 * pixman_fixed_1 && (s.padEdges || !s.replace) &&
            (!s.stencil || (!s.replace && s.threshold >= 0 && s.threshold < 255)) && s.sourceWidth > 0 &&
            s.sourceHeight > 0;

@@ -259,8 +259,7 @@ AMBER_AVX2 void interiorAvx2(const BilinearOverSpan& s, uint32_t fx, uint32_t fy
 
 InteriorRun pickInterior() {
 #if defined(AMBER_SPAN_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return interiorAvx2;
+    if (spanavx2::processorHasAvx2()) return interiorAvx2;
 #endif
     return interiorBaseline;
 }

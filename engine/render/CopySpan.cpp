@@ -9,13 +9,6 @@ namespace engine {
 #if defined(AMBER_SPAN_AVX2)
 namespace {
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-const bool kHasAvx2 = hasAvx2();
-
 // Eight texels at `in` OVER the eight pixels at `out`.
 AMBER_AVX2 inline void overEight(const uint32_t* in, uint32_t* out, bool faded, __m256i opacity) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
@@ -62,11 +55,11 @@ AMBER_AVX2 void copyOver(const CopyOverSpan& s) {
 }  // namespace
 
 bool copySpanSupported() {
-    return kHasAvx2;
+    return spanavx2::processorHasAvx2();
 }
 
 void compositeCopyOver(const CopyOverSpan& s) {
-    if (kHasAvx2) copyOver(s);
+    if (spanavx2::processorHasAvx2()) copyOver(s);
 }
 
 #else

@@ -14,6 +14,15 @@
 
 namespace engine::spanavx2 {
 
+// Whether this processor runs the AVX2 loops (asked once); the callers fall back otherwise.
+inline bool processorHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
 // x · a / 255 per 16-bit channel, rounded as pixman rounds: t = x·a + 128, (t + t/256) / 256.
 AMBER_AVX2 inline __m256i multiply255(__m256i x, __m256i a) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
