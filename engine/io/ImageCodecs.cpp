@@ -8,21 +8,12 @@ using TargetDecoder = bool (*)(const uint8_t*, size_t, const PixelTarget&, int&,
 bool decodeToBytes(TargetDecoder decode, const uint8_t* data, size_t size, DecodedImage& out,
                    std::string& error) {
     out = DecodedImage();
-    PixelTarget target;
-    target.allocate = [&out](int, int, size_t bytes) -> uint8_t* {
-        try {
-            out.rgba.resize(bytes);
-        } catch (...) {
-            return nullptr;
-        }
-        return out.rgba.data();
-    };
     int width = 0, height = 0;
-    if (!decode(data, size, target, width, height, error)) {
+    if (!decode(data, size, pixelTargetInto(out.rgba), width, height, error)) {
         out = DecodedImage();
         return false;
     }
-    out.rgba.resize(size_t(width) * size_t(height) * 4);
+    fitPixels(out.rgba, width, height);
     out.width = width;
     out.height = height;
     return true;

@@ -36,6 +36,31 @@ struct PixelTarget {
     std::function<uint8_t*(int width, int height, size_t bytes)> allocate;
 };
 
+// A target that decodes into `pixels`, grown as the decoder asks: PixelBytes take straight
+// RGBA bytes, PixelWords premultiplied words. After a successful decode, fitPixels trims them
+// to the picture.
+template <class Storage>
+PixelTarget pixelTargetInto(Storage& pixels) {
+    using Element = typename Storage::value_type;
+    static_assert(sizeof(Element) == 1 || sizeof(Element) == 4);
+    PixelTarget target;
+    target.premultiplied = sizeof(Element) == 4;
+    target.allocate = [&pixels](int, int, size_t bytes) -> uint8_t* {
+        try {
+            pixels.resize((bytes + sizeof(Element) - 1) / sizeof(Element));
+        } catch (...) {
+            return nullptr;
+        }
+        return reinterpret_cast<uint8_t*>(pixels.data());
+    };
+    return target;
+}
+
+template <class Storage>
+void fitPixels(Storage& pixels, int width, int height) {
+    pixels.resize(size_t(width) * size_t(height) * 4 / sizeof(typename Storage::value_type));
+}
+
 bool looksLikePng(const uint8_t* data, size_t size);
 bool looksLikeJpeg(const uint8_t* data, size_t size);
 

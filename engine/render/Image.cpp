@@ -20,23 +20,14 @@ bool Image::initWithImageFile(const std::string& name) {
 bool Image::initWithImageData(const uint8_t* data, size_t length, const std::string& source) {
     _width = _height = 0;
     _data.clear();
-    PixelTarget target;
-    target.allocate = [this](int, int, size_t bytes) -> uint8_t* {
-        try {
-            _data.resize(bytes);
-        } catch (...) {
-            return nullptr;
-        }
-        return _data.data();
-    };
     int width = 0, height = 0;
-    if (!decodePicture(data, length, target, width, height, source)) {
+    if (!decodePicture(data, length, pixelTargetInto(_data), width, height, source)) {
         _data = PixelBytes();
         return false;
     }
     _width = width;
     _height = height;
-    _data.resize(size_t(width) * size_t(height) * 4);
+    fitPixels(_data, width, height);
     return true;
 }
 

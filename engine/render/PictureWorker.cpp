@@ -11,19 +11,11 @@ namespace {
 bool decodeQuietly(const std::string& path, PictureWorker::Picture& picture) {
     auto bytes = readWholeFile(path);
     if (!bytes) return false;
-    PixelTarget target;
-    target.premultiplied = true;
-    target.allocate = [&picture](int, int, size_t bytes) -> uint8_t* {
-        try {
-            picture.pixels.resize((bytes + 3) / 4);
-        } catch (...) {
-            return nullptr;
-        }
-        return reinterpret_cast<uint8_t*>(picture.pixels.data());
-    };
     std::string error;
-    if (!decodeImage(bytes->data(), bytes->size(), target, picture.width, picture.height, error)) return false;
-    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    if (!decodeImage(bytes->data(), bytes->size(), pixelTargetInto(picture.pixels), picture.width,
+                     picture.height, error))
+        return false;
+    fitPixels(picture.pixels, picture.width, picture.height);
     return true;
 }
 

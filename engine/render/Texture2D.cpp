@@ -31,19 +31,9 @@ bool Texture2D::initWithImageFile(const std::string& name) {
 
 bool Texture2D::initWithImageData(const uint8_t* data, size_t length, const std::string& source) {
     PixelWords pixels;
-    PixelTarget target;
-    target.premultiplied = true;
-    target.allocate = [&pixels](int, int, size_t bytes) -> uint8_t* {
-        try {
-            pixels.resize((bytes + 3) / 4);
-        } catch (...) {
-            return nullptr;
-        }
-        return reinterpret_cast<uint8_t*>(pixels.data());
-    };
     int width = 0, height = 0;
-    if (!decodePicture(data, length, target, width, height, source)) return false;
-    pixels.resize(size_t(width) * size_t(height));
+    if (!decodePicture(data, length, pixelTargetInto(pixels), width, height, source)) return false;
+    fitPixels(pixels, width, height);
     return initWithPixels(std::move(pixels), width, height);
 }
 
