@@ -65,16 +65,12 @@ DrawCache::Entry* DrawCache::insert(const Key& key, int width, int height, int o
 void DrawCache::evict(std::list<Entry>::iterator it) {
     _bytes -= it->pixels.size() * 4;
     _index.erase(it->key);
-    if (_keepEvicted)
-        _evicted.splice(_evicted.end(), _entries, it);
-    else
-        _entries.erase(it);
+    _evicted.remove(_entries, it);
 }
 
 void DrawCache::clear() {
     _index.clear();
-    if (_keepEvicted) _evicted.splice(_evicted.end(), _entries);
-    _entries.clear();
+    _evicted.removeAll(_entries);
     _offered.clear();
     _offeredBefore.clear();
     _bytes = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/EvictedEntries.h"
 #include "engine/render/PixmanHandle.h"
 
 namespace engine {
@@ -59,11 +60,8 @@ public:
     void clear();
     // While kept, entries pushed out stay allocated until dropEvicted (draws recorded earlier
     // in the frame, composited later, still read them).
-    void keepEvicted(bool keep) {
-        _keepEvicted = keep;
-        if (!keep) dropEvicted();
-    }
-    void dropEvicted() { _evicted.clear(); }
+    void keepEvicted(bool keep) { _evicted.hold(keep); }
+    void dropEvicted() { _evicted.drop(); }
     size_t size() const { return _entries.size(); }
     size_t bytes() const { return _bytes; }
 
@@ -76,8 +74,7 @@ private:
     std::unordered_map<Key, bool, Hash> _offered, _offeredBefore;  // this frame, the one before
     size_t _bytes = 0, _byteBudget;
     size_t _frameBytes = 0, _frameBudget;  // admitted since the frame began, and the most a frame may
-    std::list<Entry> _evicted;
-    bool _keepEvicted = false;
+    EvictedEntries<Entry> _evicted;
     void evict(std::list<Entry>::iterator it);
 };
 

@@ -41,17 +41,13 @@ pixman_image_t* TintCache::get(const Texture2D& texture, int x, int y, int w, in
     // Evict from the old end, never the entry just made.
     while (_entries.size() > 1 && (_bytes > _byteBudget || _entries.size() > _maxEntries)) {
         _bytes -= _entries.back().pixels.size() * 4;
-        if (_keepEvicted)
-            _evicted.splice(_evicted.end(), _entries, std::prev(_entries.end()));
-        else
-            _entries.pop_back();
+        _evicted.remove(_entries, std::prev(_entries.end()));
     }
     return _entries.front().image.get();
 }
 
 void TintCache::clear() {
-    if (_keepEvicted) _evicted.splice(_evicted.end(), _entries);
-    _entries.clear();
+    _evicted.removeAll(_entries);
     _bytes = 0;
 }
 

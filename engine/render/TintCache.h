@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/EvictedEntries.h"
 #include "engine/render/PixmanHandle.h"
 
 namespace engine {
@@ -30,11 +31,8 @@ public:
     pixman_image_t* get(const Texture2D& texture, int x, int y, int w, int h, Color3B colour);
     // While kept, entries pushed out stay allocated until dropEvicted (draws recorded earlier
     // in the frame, composited later, still read them).
-    void keepEvicted(bool keep) {
-        _keepEvicted = keep;
-        if (!keep) dropEvicted();
-    }
-    void dropEvicted() { _evicted.clear(); }
+    void keepEvicted(bool keep) { _evicted.hold(keep); }
+    void dropEvicted() { _evicted.drop(); }
     size_t size() const { return _entries.size(); }
     size_t bytes() const { return _bytes; }
     void clear();
@@ -49,8 +47,7 @@ private:
         PixmanImage image;
     };
     std::list<Entry> _entries;  // most recently used first
-    std::list<Entry> _evicted;
-    bool _keepEvicted = false;
+    EvictedEntries<Entry> _evicted;
     size_t _bytes = 0;
     size_t _byteBudget, _maxEntries;
 };
