@@ -110,9 +110,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
                 o.seed = runner::parseUnsigned(*v);
                 if (!o.seed) return bad("--seed wants a whole number");
             } else if (a == "--render-threads") {
-                auto n = runner::parseUnsigned(*v);
-                if (!n || *n < 1 || *n > 64) return bad("--render-threads wants a count from 1 to 64");
-                o.renderThreads = int(*n);
+                auto n = runner::parseRenderThreads(*v);
+                if (!n) return bad(runner::kRenderThreadsWanted);
+                o.renderThreads = *n;
             } else {
                 auto n = runner::parseUnsigned(*v);
                 if (!n) return bad("--quit-after wants a frame count");

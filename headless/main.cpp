@@ -106,9 +106,9 @@ std::optional<Options> parseOptions(int argc, char** argv, int* exitCode) {
                 if (!n || *n > 1000000) return bad("--monkey wants a count up to 1000000");
                 o.monkey = int(*n);
             } else if (a == "--render-threads") {
-                auto n = runner::parseUnsigned(*v);
-                if (!n || *n < 1 || *n > 64) return bad("--render-threads wants a count from 1 to 64");
-                o.renderThreads = int(*n);
+                auto n = runner::parseRenderThreads(*v);
+                if (!n) return bad(runner::kRenderThreadsWanted);
+                o.renderThreads = *n;
             } else if (a == "--assets") {
                 o.assets = fs::path(*v);
             } else if (a == "--data-dir") {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "engine/render/Renderer.h"
+
 namespace runner {
 
 bool answerHelpOrVersion(std::string_view option, const char* program, const char* version, const char* usage,
@@ -23,6 +25,15 @@ std::optional<uint64_t> parseUnsigned(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
+}
+
+static_assert(engine::Renderer::kMaxThreads == 64, "the message names the bound");
+const char* const kRenderThreadsWanted = "--render-threads wants a count from 1 to 64";
+
+std::optional<int> parseRenderThreads(std::string_view text) {
+    auto n = parseUnsigned(text);
+    if (!n || *n < 1 || *n > uint64_t(engine::Renderer::kMaxThreads)) return std::nullopt;
+    return int(*n);
 }
 
 std::optional<engine::Size> parseWindowSize(std::string_view text, uint64_t minSide) {

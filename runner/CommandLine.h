@@ -35,6 +35,10 @@ bool answerHelpOrVersion(std::string_view option, const char* program, const cha
 
 // A whole decimal number and nothing else.
 std::optional<uint64_t> parseUnsigned(std::string_view text);
+// A count of threads to composite frames on, 1 … engine::Renderer::kMaxThreads.
+std::optional<int> parseRenderThreads(std::string_view text);
+// The message for a --render-threads value parseRenderThreads refuses.
+extern const char* const kRenderThreadsWanted;
 // "WxH" with each side in [minSide, 8192].
 std::optional<engine::Size> parseWindowSize(std::string_view text, uint64_t minSide);
 

@@ -206,6 +206,34 @@ void Compositor::resolveClear(RenderTarget& target) {
                     target.width, y1 - y0, target.clearPixel);
 }
 
+void Compositor::compositeClip(RenderTarget& target, pixman_image_t* content, pixman_image_t* mask,
+                               const PixelBox& region, const PixelBox& dirty, bool inverted) {
+    if (!mask) return;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(pixman_image_get_data(mask));
+    const size_t stride = size_t(pixman_image_get_stride(mask));
+    const int width = pixman_image_get_width(mask);
+    const int y0 = std::max(target.rowsY0, 0), y1 = std::min(target.rowsY1, pixman_image_get_height(mask));
+    if (content && target.image) {
+        resolveClear(target);
+        // Wrappers may carry a transform from being drawn with elsewhere.
+        for (pixman_image_t* image : {content, mask}) {
+            pixman_image_set_transform(image, nullptr);
+            pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
+        }
+        if (inverted)
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < width; ++x) bytes[size_t(y) * stride + size_t(x)] ^= 0xff;
+        const int ry0 = std::max(region.y0, y0), ry1 = std::min(region.y1, y1);
+        if (ry0 < ry1)
+            pixman_image_composite32(PIXMAN_OP_OVER, content, mask, target.image, 0, ry0 - region.y0, region.x0,
+                                     ry0, region.x0, ry0, region.width(), ry1 - ry0);
+    }
+    if (dirty.empty()) return;
+    for (int y = std::max(dirty.y0, y0); y < std::min(dirty.y1, y1); ++y)
+        std::memset(bytes + size_t(y) * stride + size_t(dirty.x0), 0, size_t(dirty.width()));
+}
+
 pixman_image_t* Compositor::Scratch::get(pixman_format_code_t format, const PixelBox& box) {
     int w = box.width(), h = box.height();
     int strideBytes = ((w * PIXMAN_FORMAT_BPP(format) + 31) / 32) * 4;

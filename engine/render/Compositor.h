@@ -103,6 +103,12 @@ public:
     };
     // Performs a pending clear now (before compositing into the target by other means).
     static void resolveClear(RenderTarget& target);
+    // A clipping node's content composited OVER `target`'s `region` through `mask` (a8, the
+    // target's size; inverted first when `inverted`), then the mask zeroed within `dirty`,
+    // ready for the next clip. With no content only the mask is zeroed. Touches only the rows
+    // [rowsY0, rowsY1) of the target and the mask.
+    static void compositeClip(RenderTarget& target, pixman_image_t* content, pixman_image_t* mask,
+                              const PixelBox& region, const PixelBox& dirty, bool inverted);
 
 private:
     // A zeroed surface of a box's size whose memory is reused from draw to draw.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 #include "engine/core/Ref.h"
@@ -225,31 +224,10 @@ void FrameBands::drawBand(int index, const RenderTarget& whole, const Pixels& fr
 }
 
 void FrameBands::clipBand(const Op& op, RenderTarget& frame, Band& band) {
-    const int y0 = frame.rowsY0, y1 = frame.rowsY1;
     Compositor::resolveClear(frame);
-    const Layer& layer = _layers[size_t(op.layer)];
-    pixman_image_t* content = band.source(layer.pixels);
+    pixman_image_t* content = band.source(_layers[size_t(op.layer)].pixels);
     pixman_image_t* mask = band.source(op.mask);
-    if (!content || !mask) return;
-    for (pixman_image_t* image : {content, mask}) {
-        pixman_image_set_transform(image, nullptr);
-        pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
-    }
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(op.mask.data);
-    const size_t stride = size_t(op.mask.strideBytes);
-    if (op.inverted)
-        for (int y = std::max(y0, 0); y < std::min(y1, op.mask.height); ++y)
-            for (int x = 0; x < op.mask.width; ++x) bytes[size_t(y) * stride + size_t(x)] ^= 0xff;
-    const PixelBox& r = op.region;
-    const int ry0 = std::max(r.y0, y0), ry1 = std::min(r.y1, y1);
-    if (ry0 < ry1)
-        pixman_image_composite32(PIXMAN_OP_OVER, content, mask, frame.image, 0, ry0 - r.y0, r.x0, ry0, r.x0,
-                                 ry0, r.width(), ry1 - ry0);
-    // Leave the mask zeroed for the next clip.
-    const PixelBox& d = op.dirty;
-    for (int y = std::max(d.y0, y0); y < std::min(d.y1, y1); ++y)
-        std::memset(bytes + size_t(y) * stride + size_t(d.x0), 0, size_t(d.width()));
+    if (content && mask) Compositor::compositeClip(frame, content, mask, op.region, op.dirty, op.inverted);
 }
 
 void FrameBands::flush(RenderTarget& target) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -605,27 +604,10 @@ void Renderer::endClip() {
         m.keptClips = std::max(m.keptClips, clip.kept + 1);
         return;
     }
-    if (role == Impl::Role::ClipContent && content.kind == RenderTarget::Kind::Colour) {
-        RenderTarget& parent = m.current();
-        Compositor::resolveClear(parent);
-        const PixelBox& r = clip.region;
-        uint8_t* bytes = mask.bytes();
-        const int stride = mask.strideBytes();
-        if (clip.inverted) {
-            for (int y = 0; y < mask.height; ++y)
-                for (int x = 0; x < mask.width; ++x) bytes[size_t(y) * size_t(stride) + size_t(x)] ^= 0xff;
-            dirty = {0, 0, mask.width, mask.height};
-        }
-        pixman_image_composite32(PIXMAN_OP_OVER, content.image, mask.image.get(), parent.image, 0, 0, r.x0,
-                                 r.y0, r.x0, r.y0, r.width(), r.height());
-    }
-    // Leave the mask zeroed for the next clip at this depth.
-    if (!dirty.empty()) {
-        uint8_t* bytes = mask.bytes();
-        const int stride = mask.strideBytes();
-        for (int y = dirty.y0; y < dirty.y1; ++y)
-            std::memset(bytes + size_t(y) * size_t(stride) + size_t(dirty.x0), 0, size_t(dirty.width()));
-    }
+    const bool drawn = role == Impl::Role::ClipContent && content.kind == RenderTarget::Kind::Colour;
+    if (drawn && clip.inverted) dirty = {0, 0, mask.width, mask.height};
+    Compositor::compositeClip(m.current(), drawn ? content.image : nullptr, mask.image.get(), clip.region, dirty,
+                              clip.inverted);
 }
 
 bool Renderer::isDrawingStencil() const {
@@ -643,7 +625,7 @@ void Renderer::setDrawListener(std::function<void(const DrawRecord&)> listener) 
 }
 
 void Renderer::setThreads(int count) {
-    count = std::clamp(count, 1, 64);
+    count = std::clamp(count, 1, kMaxThreads);
     if (count == getThreads()) return;
     _impl->flush();
     _impl->bands = count > 1 ? std::make_unique<FrameBands>(count) : nullptr;

@@ -94,7 +94,8 @@ public:
     // default: all on this thread). The frame has the same pixels either way. Draws into the
     // frame are kept until the end of the frame, or until something that is not drawn in bands
     // (drawing into a render texture, a clipping node) must see them finished; that is drawn
-    // on this thread. `count` is held within 1..64.
+    // on this thread. `count` is held within 1..kMaxThreads.
+    static constexpr int kMaxThreads = 64;
     void setThreads(int count);
     int getThreads() const;
 
