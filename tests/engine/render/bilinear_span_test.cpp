@@ -58,19 +58,28 @@ struct Scene {
         EXPECT_TRUE(pixman_transform_from_pixman_f_transform(&transform, &ft));
     }
 
-    // The target after pixman's own composite over the box.
-    std::vector<uint32_t> pixman(pixman_op_t op, pixman_repeat_t repeat, int opacity) {
-        std::vector<uint32_t> out = target;
+    // The source as pixman samples it: bilinear through `transform`.
+    pixman_image_t* pixmanSource(pixman_repeat_t repeat) {
         pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
-        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, out.data(), tw * 4);
         pixman_image_set_transform(src, &transform);
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(src, repeat);
-        pixman_image_t* mask = nullptr;
-        if (opacity < 255) {
-            pixman_color_t colour{0, 0, 0, uint16_t(opacity * 257)};
-            mask = pixman_image_create_solid_fill(&colour);
-        }
+        return src;
+    }
+
+    // The solid mask of a draw's opacity; null when opaque.
+    static pixman_image_t* opacityMask(int opacity) {
+        if (opacity >= 255) return nullptr;
+        pixman_color_t colour{0, 0, 0, uint16_t(opacity * 257)};
+        return pixman_image_create_solid_fill(&colour);
+    }
+
+    // The target after pixman's own composite over the box.
+    std::vector<uint32_t> pixman(pixman_op_t op, pixman_repeat_t repeat, int opacity) {
+        std::vector<uint32_t> out = target;
+        pixman_image_t* src = pixmanSource(repeat);
+        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, out.data(), tw * 4);
+        pixman_image_t* mask = opacityMask(opacity);
         pixman_image_composite32(op, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
         if (mask) pixman_image_unref(mask);
         pixman_image_unref(dst);
@@ -82,17 +91,10 @@ struct Scene {
     // alpha is above `threshold`, as the renderer folds a clipping node's stencil.
     std::vector<uint8_t> pixmanStencil(pixman_repeat_t repeat, int opacity, int threshold) {
         std::vector<uint8_t> alpha(size_t(tw) * th), out = startingStencil();
-        pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, source.data(), sw * 4);
+        pixman_image_t* src = pixmanSource(repeat);
         pixman_image_t* dst =
             pixman_image_create_bits(PIXMAN_a8, tw, th, reinterpret_cast<uint32_t*>(alpha.data()), tw);
-        pixman_image_set_transform(src, &transform);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, repeat);
-        pixman_image_t* mask = nullptr;
-        if (opacity < 255) {
-            pixman_color_t colour{0, 0, 0, uint16_t(opacity * 257)};
-            mask = pixman_image_create_solid_fill(&colour);
-        }
+        pixman_image_t* mask = opacityMask(opacity);
         pixman_image_composite32(PIXMAN_OP_SRC, src, mask, dst, bx, by, 0, 0, bx, by, bw, bh);
         for (int y = by; y < by + bh; ++y)
             for (int x = bx; x < bx + bw; ++x)
