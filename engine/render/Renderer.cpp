@@ -45,8 +45,6 @@ struct Surface {
         return true;
     }
     void zero() { std::fill(storage.begin(), storage.end(), 0u); }
-    int strideBytes() const { return image ? pixman_image_get_stride(image.get()) : 0; }
-    uint8_t* bytes() { return reinterpret_cast<uint8_t*>(storage.data()); }
 };
 
 Affine2D bottomUp(int height) {
